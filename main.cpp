@@ -1,0 +1,7 @@
+#include "game/project.hpp"
+#include "runtime/operations.hpp"
+
+int main()
+{
+    rt::ThunRTMain(zanfiro::kProject);
+}

@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""Draws Zanfiro's icons pixel by pixel and writes them into OUTDIR.
+
+    python3 resources/gen_icons.py OUTDIR
+
+zanfiro.ico   the program's icon: 32x32 2 colours, 32x32 16 colours, 16x16 16 colours
+about.ico     the instructions box's icon: 32x32 16 colours
+zanfiro-16.png, zanfiro-32.png
+              the 16-colour images again, for the desktop's hicolor theme
+
+The output depends on nothing but this file, so the committed copies can be
+checked byte for byte against a fresh run.
+"""
+
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+# The sixteen colours every 16-colour icon of the era was drawn with, in the
+# order their palette indices have always had.
+VGA = [
+    (0x00, 0x00, 0x00),  # black
+    (0x80, 0x00, 0x00),  # maroon
+    (0x00, 0x80, 0x00),  # green
+    (0x80, 0x80, 0x00),  # olive
+    (0x00, 0x00, 0x80),  # navy
+    (0x80, 0x00, 0x80),  # purple
+    (0x00, 0x80, 0x80),  # teal
+    (0xC0, 0xC0, 0xC0),  # silver
+    (0x80, 0x80, 0x80),  # grey
+    (0xFF, 0x00, 0x00),  # red
+    (0x00, 0xFF, 0x00),  # lime
+    (0xFF, 0xFF, 0x00),  # yellow
+    (0x00, 0x00, 0xFF),  # blue
+    (0xFF, 0x00, 0xFF),  # fuchsia
+    (0x00, 0xFF, 0xFF),  # aqua
+    (0xFF, 0xFF, 0xFF),  # white
+]
+MONO = [VGA[0], VGA[15]]
+
+# One letter per VGA colour in the pictures below; '.' is transparent.
+INK = {
+    'K': 0, 'M': 1, 'g': 2, 'O': 3, 'N': 4, 'P': 5, 'T': 6, 'S': 7,
+    'G': 8, 'R': 9, 'L': 10, 'Y': 11, 'B': 12, 'F': 13, 'C': 14, 'W': 15,
+}
+
+# A plain application window: cyan title strip, white body, black outline and
+# a grey shadow cast down and to the right.
+WINDOW_32 = """
+................................
+................................
+................................
+.KKKKKKKKKKKKKKKKKKKKKKKKKKK....
+.KCCCCCCCCCCCCCCCCCCCCCCCCCK....
+.KCCCCCCCCCCCCCCCCCCCCCCCCCKGG..
+.KCCCCCCCCCCCCCCCCCCCCCCCCCKGG..
+.KCCCCCCCCCCCCCCCCCCCCCCCCCKGG..
+.KKKKKKKKKKKKKKKKKKKKKKKKKKKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KWWWWWWWWWWWWWWWWWWWWWWWWWKGG..
+.KKKKKKKKKKKKKKKKKKKKKKKKKKKGG..
+...GGGGGGGGGGGGGGGGGGGGGGGGGGG..
+...GGGGGGGGGGGGGGGGGGGGGGGGGGG..
+................................
+................................
+................................
+"""
+
+WINDOW_16 = """
+................
+................
+.KKKKKKKKKKKK...
+.KCCCCCCCCCCKG..
+.KCCCCCCCCCCKG..
+.KKKKKKKKKKKKG..
+.KWWWWWWWWWWKG..
+.KWWWWWWWWWWKG..
+.KWWWWWWWWWWKG..
+.KWWWWWWWWWWKG..
+.KWWWWWWWWWWKG..
+.KWWWWWWWWWWKG..
+.KKKKKKKKKKKKG..
+..GGGGGGGGGGGG..
+................
+................
+"""
+
+# A speckled white carton seen a little from above and to the right, cyan on
+# top, a purple arched hole in its front; two tablets float over it.
+ABOUT_32 = """
+................................
+..................KKKKKKKKK.....
+.................KYWWYYYYYYK....
+.....KKKKKKKKK..KYYYYYYYYYYYK...
+....KLLLLgggggK.KOOOOOOOOOOOK...
+...KLLgggggggggK.KOOOOOOOOOK....
+...KgggggggggggK..KKKKKKKKK.....
+....KgggggggggK.................
+.....KKKKKKKKK..................
+................................
+.......KKKKKKKKKKKKKKKKKK.......
+......KCCCCCCCCCCCCCCCCKKG......
+.....KCCCCCCCCCCCCCCCCKSKGG.....
+....KCCCCCCCCCCCCCCCCKSSKGG.....
+...KKKKKKKKKKKKKKKKKKSSSKGG.....
+...KWWWWWWWWWWWWWWWWKSSSKGG.....
+...KWWGWWWWWWWWWWWWWKSSSKGG.....
+...KWWWWWWWWWGWWWWWWKSSSKGG.....
+...KWWWWWWWWWWWWWWWWKSGSKGG.....
+...KWWWWWWWWWWWWWGWWKSSSKGG.....
+...KWWWWWWPPPPWWWWWWKSSSKGG.....
+...KWWWWWPPPPPPWWWWWKSSSKGG.....
+...KWGWWWPPPPPPWWWWWKSSSKGG.....
+...KWWWWWPPPPPPWWWWWKSSGKGG.....
+...KWWWWWPPPPPPWWWWWKSSSKGG.....
+...KWWWWWPPPPPPWWWGWKSSSKGG.....
+...KWWWWWPPPPPPWWWWWKSSKGGG.....
+...KWWGWWPPPPPPWWWWWKSKGGG......
+...KWWWWWPPPPPPWWWWWKKGGG.......
+...KKKKKKKKKKKKKKKKKKGGG........
+.....GGGGGGGGGGGGGGGGGG.........
+................................
+"""
+
+
+def picture(art, size):
+    rows = art.split()
+    if len(rows) != size or any(len(r) != size for r in rows):
+        raise ValueError(f"picture is not {size}x{size}")
+    return [[None if ch == '.' else VGA[INK[ch]] for ch in r] for r in rows]
+
+
+def to_mono(pixels):
+    # Black and white only: the cyan strip becomes a checkerboard so it stays
+    # a strip inside the outline, and the shadow goes solid black.
+    def ink(x, y, p):
+        if p is None or p == VGA[15]:
+            return p
+        if p == VGA[14]:
+            return VGA[0] if (x + y) % 2 else VGA[15]
+        return VGA[0]
+    return [[ink(x, y, p) for x, p in enumerate(row)] for y, row in enumerate(pixels)]
+
+
+def bmp_icon(pixels, palette, bpp):
+    """One classic icon image: header, palette, colour bitmap, AND mask."""
+    size = len(pixels)
+    xor_stride = (size * bpp + 31) // 32 * 4
+    and_stride = (size + 31) // 32 * 4
+    xor_rows, and_rows = [], []
+    for row in reversed(pixels):  # bitmaps are stored bottom row first
+        bits = bytearray(xor_stride)
+        mask = bytearray(and_stride)
+        for x, p in enumerate(row):
+            # A masked pixel keeps colour 0 so that the screen shows through
+            # unchanged where the AND mask leaves it.
+            index = 0 if p is None else palette.index(p)
+            bit = x * bpp
+            bits[bit // 8] |= index << (8 - bpp - bit % 8)
+            if p is None:
+                mask[x // 8] |= 0x80 >> (x % 8)
+        xor_rows.append(bytes(bits))
+        and_rows.append(bytes(mask))
+    body = b''.join(xor_rows) + b''.join(and_rows)
+    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, bpp, 0, len(body), 0, 0, 0, 0)
+    colours = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in palette)
+    return size, len(palette), bpp, header + colours + body
+
+
+def ico(images):
+    out = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    data = b''
+    for size, colours, bpp, blob in images:
+        out += struct.pack('<BBBBHHII', size, size, colours, 0, 1, bpp, len(blob), offset)
+        offset += len(blob)
+        data += blob
+    return out + data
+
+
+def zlib_stored(raw):
+    # Stored deflate blocks: the bytes come out the same whatever zlib build
+    # runs this, and a 32x32 image is only a few kilobytes anyway.
+    out = bytearray(b'\x78\x01')
+    for start in range(0, max(len(raw), 1), 0xFFFF):
+        block = raw[start:start + 0xFFFF]
+        final = 1 if start + 0xFFFF >= len(raw) else 0
+        out += struct.pack('<BHH', final, len(block), len(block) ^ 0xFFFF) + block
+    out += struct.pack('>I', zlib.adler32(raw))
+    return bytes(out)
+
+
+def png(pixels):
+    size = len(pixels)
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)  # filter: none
+        for p in row:
+            raw += bytes((0, 0, 0, 0)) if p is None else bytes((*p, 255))
+
+    def chunk(kind, data):
+        return (struct.pack('>I', len(data)) + kind + data
+                + struct.pack('>I', zlib.crc32(kind + data)))
+
+    return (b'\x89PNG\r\n\x1a\n'
+            + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib_stored(bytes(raw)))
+            + chunk(b'IEND', b''))
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.exit("usage: gen_icons.py OUTDIR")
+    outdir = Path(argv[1])
+    outdir.mkdir(parents=True, exist_ok=True)
+
+    window32 = picture(WINDOW_32, 32)
+    window16 = picture(WINDOW_16, 16)
+    about32 = picture(ABOUT_32, 32)
+
+    files = {
+        'zanfiro.ico': ico([bmp_icon(to_mono(window32), MONO, 1),
+                            bmp_icon(window32, VGA, 4),
+                            bmp_icon(window16, VGA, 4)]),
+        'about.ico': ico([bmp_icon(about32, VGA, 4)]),
+        'zanfiro-16.png': png(window16),
+        'zanfiro-32.png': png(window32),
+    }
+    for name, data in files.items():
+        (outdir / name).write_bytes(data)
+
+
+if __name__ == '__main__':
+    main(sys.argv)

@@ -1,0 +1,53 @@
+#include "runtime/fonts.hpp"
+
+#include <QFontDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace rt {
+
+namespace {
+
+QString systemSans()
+{
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+QString toQString(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+QFont resolveFont(const std::optional<FontDesign>& design)
+{
+    QFont font;
+    if (!design) {
+        font.setFamily(systemSans());
+        font.setPixelSize(kDialogFontPixels);
+        return font;
+    }
+
+    const QString face = toQString(design->face);
+    font.setPixelSize(design->pixelSize);
+    font.setBold(design->bold);
+    if (QFontDatabase::hasFamily(face)) {
+        font.setFamily(face);
+        return font;
+    }
+
+    if (face == QLatin1String("Comic Sans MS")) {
+        font.setFamilies(QStringList{QStringLiteral("Comic Neue"), QStringLiteral("Comic Sans MS")});
+    } else if (face == QLatin1String("Copperplate Gothic Bold")) {
+        // The face has capitals only, its lowercase drawn as small capitals.
+        font.setFamilies(QStringList{QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
+        font.setCapitalization(QFont::SmallCaps);
+        font.setStretch(QFont::SemiExpanded);
+    } else {
+        font.setFamily(systemSans());
+    }
+    return font;
+}
+
+}  // namespace rt

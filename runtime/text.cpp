@@ -1,0 +1,49 @@
+#include "runtime/text.hpp"
+
+#include <array>
+
+namespace rt {
+
+namespace {
+
+// 0x80..0x9F are the code page's own; the five bytes it leaves undefined map
+// to the C1 control with the same number, as Windows itself decodes them.
+constexpr std::array<char16_t, 32> kHighControls{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+constexpr std::array<char16_t, 256> makeTable()
+{
+    std::array<char16_t, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b)
+        table[b] = (b >= 0x80 && b <= 0x9F) ? kHighControls[b - 0x80] : static_cast<char16_t>(b);
+    return table;
+}
+
+constexpr std::array<char16_t, 256> kWindows1252 = makeTable();
+
+}  // namespace
+
+QString fromWindows1252(std::string_view bytes)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char c : bytes)
+        out.append(QChar(kWindows1252[static_cast<unsigned char>(c)]));
+    return out;
+}
+
+std::string toStdString(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString fromStdString(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace rt
