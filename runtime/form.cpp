@@ -152,8 +152,10 @@ void Form::show()
     if (!isLoaded())
         return;  // Form_Load unloaded it again
     QWidget* w = window();
+    const bool wasVisible = w->isVisible();
     w->show();
-    w->raise();
+    if (wasVisible)
+        w->raise();  // already open: bring the one window forward
     w->activateWindow();
 }
 

@@ -1,0 +1,8 @@
+#!/bin/sh
+# Sets up, builds and starts the game.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake --preset release >/dev/null
+cmake --build --preset release
+exec build/release/Zanfiro

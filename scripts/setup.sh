@@ -1,0 +1,40 @@
+#!/bin/sh
+# Installs from Debian's packages what building (and, with --test, testing)
+# Zanfiro needs. Quick when everything is there; asks sudo when not root.
+set -eu
+
+packages="g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-comic-neue"
+if [ "${1:-}" = "--test" ]; then
+    packages="$packages python3 xvfb xauth xdotool x11-utils imagemagick"
+fi
+
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -z "$missing" ]; then
+    echo "setup: every package needed is installed"
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+    as_root="sudo"
+else
+    echo "setup: need root or sudo to install:$missing" >&2
+    exit 1
+fi
+
+echo "setup: installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$as_root apt-get update -q || { echo "setup: apt-get update failed" >&2; exit 1; }
+# shellcheck disable=SC2086
+if ! $as_root apt-get install -y -q --no-install-recommends $missing; then
+    echo "setup: could not install:$missing (are Debian's repositories reachable?)" >&2
+    exit 1
+fi
+echo "setup: installed:$missing"

@@ -1,0 +1,227 @@
+// Every window's design as built: window sizes, each control's pixels,
+// fonts, colours and texts, and event procedures bound to real controls.
+#include "game/form1.hpp"
+#include "info/form2.hpp"
+#include "info/frmabout.hpp"
+#include "runtime/controls.hpp"
+#include "runtime/fonts.hpp"
+#include "support/testruntime.hpp"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace zanfiro;
+
+namespace {
+
+std::unique_ptr<rt::Form> makeForm(const QString& name)
+{
+    if (name == "Form1")
+        return std::make_unique<Form1>();
+    if (name == "frmAbout")
+        return std::make_unique<frmAbout>();
+    return std::make_unique<Form2>();
+}
+
+}  // namespace
+
+class DesignsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowHasDesignedClientAreaAndCaption_data();
+    void windowHasDesignedClientAreaAndCaption();
+    void controlHasDesignedPixels_data();
+    void controlHasDesignedPixels();
+    void controlHasDesignedFont_data();
+    void controlHasDesignedFont();
+    void eventProceduresResolveToControls_data();
+    void eventProceduresResolveToControls();
+    void longTextsDecodeToTheQuotedTexts();
+    void unknownControlKindIsAClearError();
+};
+
+void DesignsTest::windowHasDesignedClientAreaAndCaption_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Form1") << "Form1" << QSize(470, 351) << "Zanfiro by Dunvaro (r)";
+    QTest::newRow("frmAbout") << "frmAbout" << QSize(382, 251)
+                              << "Informazioni su Zanfiro" + QString(11, ' ') + "(c)";
+    QTest::newRow("Form2") << "Form2" << QSize(205, 86) << "System Info";
+}
+
+void DesignsTest::windowHasDesignedClientAreaAndCaption()
+{
+    QFETCH(QString, form);
+    QFETCH(QSize, size);
+    QFETCH(QString, caption);
+    testing::TestRuntime runtime;
+    auto f = makeForm(form);
+    f->load();
+    QWidget* w = f->window();
+    QVERIFY(w);
+    QCOMPARE(w->size(), size);
+    QCOMPARE(w->minimumSize(), size);  // fixed border: cannot be resized
+    QCOMPARE(w->maximumSize(), size);
+    QCOMPARE(w->windowTitle(), caption);
+    const Qt::WindowFlags flags = w->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w->objectName(), form);
+}
+
+void DesignsTest::controlHasDesignedPixels_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QString>("text");
+
+    const auto row = [](const char* form, const char* control, QRect r, bool visible, const QString& text) {
+        QTest::addRow("%s.%s", form, control) << form << control << r << visible << text;
+    };
+    row("Form1", "Command3", {360, 296, 97, 41}, true, "Come si gioca?");
+    row("Form1", "Command2", {16, 120, 89, 65}, true, "Chiudi");
+    row("Form1", "Command1", {16, 32, 89, 65}, true, "Gira");
+    row("Form1", "Label5", {16, 280, 169, 57}, false, "Hai Vinto!");
+    row("Form1", "Image1", {160, 112, 297, 225}, false, {});
+    row("Form1", "Label2", {240, 40, 89, 57}, true, "");
+    row("Form1", "Label4", {16, 200, 129, 65}, true, "Zanfiro");
+    row("Form1", "Label3", {352, 40, 89, 57}, true, "");
+    row("Form1", "Label1", {128, 40, 89, 57}, true, "");
+    // The picture box sizes itself to its 32 x 32 icon plus its border.
+    row("frmAbout", "picIcon", {16, 16, 36, 36}, true, {});
+    row("frmAbout", "cmdOK", {283, 176, 84, 31}, true, "OK");
+    row("frmAbout", "cmdSysInfo", {284, 216, 83, 31}, true, "&System Info...");
+    row("frmAbout", "Label2", {80, 16, 201, 33}, true, "Istruzioni:");
+    row("frmAbout", "Label1", {80, 56, 273, 105}, true, {});
+    row("frmAbout", "lblDisclaimer", {17, 175, 258, 71}, true, {});
+    row("Form2", "Prego", {80, 48, 105, 33}, true, "Prego");
+    row("Form2", "Label1", {8, 16, 185, 65}, true,
+        "Il sistema non sta subendo gravi menomazioni. La ringraziamo per la felice scelta.");
+}
+
+void DesignsTest::controlHasDesignedPixels()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    QFETCH(QRect, rect);
+    QFETCH(bool, visible);
+    QFETCH(QString, text);
+    testing::TestRuntime runtime;
+    auto f = makeForm(form);
+    f->load();
+    QWidget* w = f->window()->findChild<QWidget*>(control);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), rect);
+    QCOMPARE(!w->isHidden(), visible);
+    if (!text.isNull()) {
+        QString shown;
+        QVERIFY(rt::readCaption(w, shown));
+        QCOMPARE(shown, text);
+    }
+}
+
+void DesignsTest::controlHasDesignedFont_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("color");  // invalid: the system's
+    QTest::newRow("Form1.Label5") << "Form1" << "Label5" << 35 << true << QColor();
+    QTest::newRow("Form1.Label1") << "Form1" << "Label1" << 32 << true << QColor();
+    QTest::newRow("Form1.Label4") << "Form1" << "Label4" << 27 << true << QColor(128, 0, 128);
+    QTest::newRow("Form1.Command1") << "Form1" << "Command1" << rt::kDialogFontPixels << false << QColor();
+    QTest::newRow("frmAbout.Label2") << "frmAbout" << "Label2" << 18 << false << QColor();
+    QTest::newRow("frmAbout.Label1") << "frmAbout" << "Label1" << 16 << true << QColor();
+    QTest::newRow("frmAbout.lblDisclaimer") << "frmAbout" << "lblDisclaimer" << rt::kDialogFontPixels << false
+                                            << QColor(0, 0, 0);
+    QTest::newRow("Form2.Label1") << "Form2" << "Label1" << rt::kDialogFontPixels << false << QColor();
+}
+
+void DesignsTest::controlHasDesignedFont()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(QColor, color);
+    testing::TestRuntime runtime;
+    auto f = makeForm(form);
+    f->load();
+    QWidget* w = f->window()->findChild<QWidget*>(control);
+    QVERIFY(w);
+    QCOMPARE(w->font().pixelSize(), pixelSize);
+    QCOMPARE(w->font().bold(), bold);
+    if (color.isValid())
+        QCOMPARE(w->palette().color(QPalette::WindowText), color);
+}
+
+void DesignsTest::eventProceduresResolveToControls_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("Form1") << "Form1";
+    QTest::newRow("frmAbout") << "frmAbout";
+    QTest::newRow("Form2") << "Form2";
+}
+
+void DesignsTest::eventProceduresResolveToControls()
+{
+    QFETCH(QString, form);
+    testing::TestRuntime runtime;
+    auto f = makeForm(form);
+    QVERIFY(!f->events().empty());
+    for (const rt::EventBinding& b : f->events()) {
+        QVERIFY(b.procedure);
+        if (b.control == rt::kFormItself) {
+            QCOMPARE(b.event, rt::Event::Load);
+            continue;
+        }
+        bool found = false;
+        for (const rt::ControlDesign& c : f->design().controls)
+            if (c.name == b.control && c.index == b.index) {
+                found = true;
+                // A Click procedure needs a control that can be clicked.
+                if (b.event == rt::Event::Click)
+                    QCOMPARE(c.kind, rt::ControlKind::CommandButton);
+            }
+        QVERIFY2(found, std::string(b.control).c_str());
+    }
+}
+
+void DesignsTest::longTextsDecodeToTheQuotedTexts()
+{
+    testing::TestRuntime runtime;
+    frmAbout about;
+    about.load();
+    const auto text = [&](const char* name) {
+        return about.window()->findChild<QLabel*>(name)->text();
+    };
+    QCOMPARE(text("Label1"),
+             QString::fromUtf8("Si preme il tasto \"Gira e se viene fuori un sette ( \" 7 \" ) si ha vinto una sbrega "
+                               "di soldi che potete ritirare all'osteria Gualdrano prezzi modici ambiente familiare."));
+    QCOMPARE(text("lblDisclaimer"),
+             QString::fromUtf8("Avviso: non adatto ai minori di anni due ( \" 2 \" ) data la presenza di parti di "
+                               "piccole dimensioni che potrebbero essere ingerite da chi non è nel pieno possesso "
+                               "delle proprie facoltà mentali, uscendo così dall'utilizzo primario per cui sono "
+                               "state destinate."));
+    QVERIFY(about.window()->findChild<QLabel*>("Label1")->wordWrap());
+}
+
+void DesignsTest::unknownControlKindIsAClearError()
+{
+    QWidget parent;
+    const rt::ControlDesign bogus{.name = "Bogus", .kind = static_cast<rt::ControlKind>(99)};
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rt::createControl(bogus, &parent));
+    QVERIFY(parent.children().isEmpty());
+}
+
+QTEST_MAIN(DesignsTest)
+#include "tst_designs.moc"
