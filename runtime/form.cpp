@@ -30,6 +30,9 @@ public:
         flags |= design.border == BorderStyle::FixedDialog ? Qt::Tool : Qt::Window;
         setWindowFlags(flags);
         setAttribute(Qt::WA_DeleteOnClose);
+        // Every form window counts for Qt's end-of-program rule, tool windows
+        // included: the program ends when the last of them closes.
+        setAttribute(Qt::WA_QuitOnClose);
         setObjectName(QString::fromLatin1(design.name.data(), static_cast<qsizetype>(design.name.size())));
         setWindowTitle(fromWindows1252(design.caption));
         const int w = qRound(toPixels(design.clientWidth));
