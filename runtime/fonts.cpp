@@ -8,9 +8,12 @@ namespace rt {
 
 namespace {
 
-QString systemSans()
+// Liberation Sans keeps the metrics the forms were laid out with; the
+// usual system sans is wider and would push the long texts out of their labels.
+QStringList dialogSans()
 {
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+            QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()};
 }
 
 QString toQString(std::string_view s)
@@ -24,7 +27,7 @@ QFont resolveFont(const std::optional<FontDesign>& design)
 {
     QFont font;
     if (!design) {
-        font.setFamily(systemSans());
+        font.setFamilies(dialogSans());
         font.setPixelSize(kDialogFontPixels);
         return font;
     }
@@ -45,7 +48,7 @@ QFont resolveFont(const std::optional<FontDesign>& design)
         font.setCapitalization(QFont::SmallCaps);
         font.setStretch(QFont::SemiExpanded);
     } else {
-        font.setFamily(systemSans());
+        font.setFamilies(dialogSans());
     }
     return font;
 }

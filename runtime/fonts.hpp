@@ -14,8 +14,9 @@ inline constexpr int kDialogFontPixels = pointsToPixels(825);
 
 // The font a control shows. Faces missing here are substituted: Comic Neue
 // for Comic Sans MS; a wide serif in small capitals for Copperplate Gothic
-// Bold (a face without lowercase); the system's sans for MS Sans Serif and
-// for controls with no font of their own.
+// Bold (a face without lowercase); a sans with Arial's metrics (Liberation
+// Sans), else the system's, for MS Sans Serif and for controls with no font
+// of their own.
 QFont resolveFont(const std::optional<FontDesign>& design);
 
 }  // namespace rt

@@ -1,6 +1,7 @@
 #include "runtime/metafile.hpp"
 
-#include <array>
+#include <functional>
+#include <queue>
 #include <utility>
 #include <variant>
 
@@ -142,13 +143,13 @@ class Player {
 public:
     explicit Player(std::size_t tableSize) : m_tableSize(tableSize) {}
 
+    // A new object takes the lowest free slot, as Windows plays it back.
     void create(std::size_t at, GdiObject object)
     {
-        for (auto& slot : m_slots) {
-            if (!slot) {
-                slot = std::move(object);
-                return;
-            }
+        if (!m_freeSlots.empty()) {
+            m_slots[m_freeSlots.top()] = std::move(object);
+            m_freeSlots.pop();
+            return;
         }
         if (m_slots.size() >= m_tableSize)
             throw MetafileError(at, "object table full");
@@ -164,6 +165,7 @@ public:
     {
         slot(at, index);
         m_slots[index].reset();
+        m_freeSlots.push(index);
     }
 
     void draw(std::vector<std::vector<MetafilePoint>> rings)
@@ -196,6 +198,8 @@ private:
 
     std::size_t m_tableSize;
     std::vector<std::optional<GdiObject>> m_slots;
+    // Kept as a heap so that files churning through objects stay linear.
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> m_freeSlots;
     // A fresh device context draws with a black hairline and a white brush.
     MetafilePen m_pen{0, 0, Rgb{0, 0, 0}};
     MetafileBrush m_brush{0, Rgb{255, 255, 255}};
@@ -215,10 +219,12 @@ void readPlaceableHeader(Cursor& file, Metafile& picture)
     if (c.u32() != kPlaceableKey)
         throw MetafileError(0, "bad placeable key");
     c.u16();  // handle, always zero on disk
+    const std::size_t frameOffset = c.offset();
     picture.left = c.s16();
     picture.top = c.s16();
     picture.right = c.s16();
     picture.bottom = c.s16();
+    const std::size_t inchOffset = c.offset();
     picture.unitsPerInch = c.u16();
     c.u32();  // reserved
     const std::size_t checksumOffset = c.offset();
@@ -230,9 +236,9 @@ void readPlaceableHeader(Cursor& file, Metafile& picture)
     const int width = picture.right - picture.left;
     const int height = picture.bottom - picture.top;
     if (width <= 0 || height <= 0 || width > INT16_MAX || height > INT16_MAX)
-        throw MetafileError(6, "bad frame");
+        throw MetafileError(frameOffset, "bad frame");
     if (picture.unitsPerInch == 0)
-        throw MetafileError(14, "bad units per inch");
+        throw MetafileError(inchOffset, "bad units per inch");
     picture.windowOrgX = picture.left;
     picture.windowOrgY = picture.top;
     picture.windowExtX = static_cast<std::int16_t>(width);

@@ -83,7 +83,8 @@ void paintMetafile(QPainter& painter, const Metafile& picture, const QRectF& tar
             QPen pen(toQColor(shape.pen->color), shape.pen->width == 0 ? 0.0 : std::max(1.0, width));
             pen.setStyle(toQtStyle(shape.pen->style));
             pen.setCosmetic(true);
-            pen.setJoinStyle(Qt::MiterJoin);
+            pen.setJoinStyle(Qt::RoundJoin);  // as Windows draws its wide pens
+            pen.setCapStyle(Qt::RoundCap);
             painter.setPen(pen);
         } else {
             painter.setPen(Qt::NoPen);

@@ -3,7 +3,7 @@
 # Zanfiro needs. Quick when everything is there; asks sudo when not root.
 set -eu
 
-packages="g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-comic-neue"
+packages="g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
 if [ "${1:-}" = "--test" ]; then
     packages="$packages python3 xvfb xauth xdotool x11-utils imagemagick"
 fi

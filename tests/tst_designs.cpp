@@ -7,6 +7,8 @@
 #include "runtime/fonts.hpp"
 #include "support/testruntime.hpp"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -134,16 +136,18 @@ void DesignsTest::controlHasDesignedFont_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("bold");
-    QTest::addColumn<QColor>("color");  // invalid: the system's
-    QTest::newRow("Form1.Label5") << "Form1" << "Label5" << 35 << true << QColor();
-    QTest::newRow("Form1.Label1") << "Form1" << "Label1" << 32 << true << QColor();
-    QTest::newRow("Form1.Label4") << "Form1" << "Label4" << 27 << true << QColor(128, 0, 128);
-    QTest::newRow("Form1.Command1") << "Form1" << "Command1" << rt::kDialogFontPixels << false << QColor();
-    QTest::newRow("frmAbout.Label2") << "frmAbout" << "Label2" << 18 << false << QColor();
-    QTest::newRow("frmAbout.Label1") << "frmAbout" << "Label1" << 16 << true << QColor();
-    QTest::newRow("frmAbout.lblDisclaimer") << "frmAbout" << "lblDisclaimer" << rt::kDialogFontPixels << false
-                                            << QColor(0, 0, 0);
-    QTest::newRow("Form2.Label1") << "Form2" << "Label1" << rt::kDialogFontPixels << false << QColor();
+    QTest::addColumn<QColor>("color");     // invalid: the system's
+    QTest::addColumn<QString>("family");   // as resolved on a machine set up by scripts/setup.sh
+    const int dialog = rt::kDialogFontPixels;
+    QTest::newRow("Form1.Label5") << "Form1" << "Label5" << 35 << true << QColor() << "Comic Neue";
+    QTest::newRow("Form1.Label1") << "Form1" << "Label1" << 32 << true << QColor() << "Comic Neue";
+    QTest::newRow("Form1.Label4") << "Form1" << "Label4" << 27 << true << QColor(128, 0, 128) << "DejaVu Serif";
+    QTest::newRow("Form1.Command1") << "Form1" << "Command1" << dialog << false << QColor() << "Liberation Sans";
+    QTest::newRow("frmAbout.Label2") << "frmAbout" << "Label2" << 18 << false << QColor() << "Liberation Sans";
+    QTest::newRow("frmAbout.Label1") << "frmAbout" << "Label1" << 16 << true << QColor() << "Liberation Sans";
+    QTest::newRow("frmAbout.lblDisclaimer") << "frmAbout" << "lblDisclaimer" << dialog << false
+                                            << QColor(0, 0, 0) << "Liberation Sans";
+    QTest::newRow("Form2.Label1") << "Form2" << "Label1" << dialog << false << QColor() << "Liberation Sans";
 }
 
 void DesignsTest::controlHasDesignedFont()
@@ -153,6 +157,7 @@ void DesignsTest::controlHasDesignedFont()
     QFETCH(int, pixelSize);
     QFETCH(bool, bold);
     QFETCH(QColor, color);
+    QFETCH(QString, family);
     testing::TestRuntime runtime;
     auto f = makeForm(form);
     f->load();
@@ -162,6 +167,14 @@ void DesignsTest::controlHasDesignedFont()
     QCOMPARE(w->font().bold(), bold);
     if (color.isValid())
         QCOMPARE(w->palette().color(QPalette::WindowText), color);
+    // Where the designed face is installed it is used; otherwise the substitute.
+    const QString designed = w->font().families().value(0);
+    if (!QFontDatabase::hasFamily(designed) || designed == family)
+        QCOMPARE(QFontInfo(w->font()).family(), family);
+    QCOMPARE(QFontInfo(w->font()).bold(), bold);
+    // Copperplate has no lowercase: its stand-in draws small capitals.
+    if (control == "Label4" && family == "DejaVu Serif")
+        QCOMPARE(w->font().capitalization(), QFont::SmallCaps);
 }
 
 void DesignsTest::eventProceduresResolveToControls_data()

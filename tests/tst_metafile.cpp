@@ -298,14 +298,15 @@ void TestMetafile::shippedDrawingPaints()
 
 void TestMetafile::objectTable()
 {
-    // Deleting object 1 frees its slot and the next creation takes it, not
-    // a new slot at the end. Unknown records are passed over.
+    // A new object takes the lowest free slot, not the one freed last nor a
+    // new one at the end. Unknown records are passed over.
     const QByteArray records = square(0, 10)  // before any selection: the device's defaults
-        + pen(kRed, 0, 3) + brush(kBlue) + brush(kDarkGreen) + remove(1) + brush(kYellow)
+        + pen(kRed, 0, 3) + brush(kBlue) + brush(kBlack) + brush(kDarkGreen)
+        + remove(1) + remove(2) + brush(kYellow)
         + record(kSetBkMode, {1})
         + select(0) + select(1) + square(10, 20)
-        + select(2) + square(20, 30)
-        + pen(kBlack, kNullStyle) + brush(kBlack, kNullBrushStyle) + select(3) + select(4) + square(30, 40)
+        + select(3) + square(20, 30)
+        + pen(kBlack, kNullStyle) + brush(kBlack, kNullBrushStyle) + select(2) + select(4) + square(30, 40)
         + kEnd + QByteArray("padding");
     const rt::Metafile m = parse(picture(records, 5));
     QCOMPARE(m.shapes.size(), 4u);
