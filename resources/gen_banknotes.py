@@ -17,7 +17,7 @@ import sys
 FRAME_W, FRAME_H = 3262, 1398
 BOX_W, BOX_H = 297, 225
 UNITS_PER_INCH = 575
-FILE_SIZE = 2998  # the size the original file had; the shadow's outline pads to it
+FILE_SIZE = 2998  # the picture's fixed size on disk; the shadow's outline pads to it
 
 PLACEABLE_KEY = 0x9AC6CDD7
 MM_ANISOTROPIC = 8
@@ -97,8 +97,7 @@ def note(i, n_front=31):
     The notes above cover all of it but the strip along its front."""
     dx = STAGGER[i]
     pts = [top_back(u, dx) for u in samples(13)]
-    right = top_front(1.0, dx)
-    pts.append(right)
+    pts.append(top_front(1.0, dx))
     for u in reversed(samples(n_front)):
         x, _ = top_front(u, dx)
         pts.append((x, front_y(i, u)))

@@ -225,10 +225,13 @@ QWidget* Control::widget() const
 
 std::string Control::caption() const
 {
-    Runtime::current().check(Operation::CaptionRead);
+    Runtime& runtime = Runtime::current();
+    runtime.check(Operation::CaptionRead);
     QString text;
     if (!readCaption(widget(), text))
         throw RuntimeError(err::NotSupported);
+    if (runtime.faulted(Operation::Convert))
+        return "\x7f";  // test seam: a caption that reads as no number
     return toStdString(text);
 }
 

@@ -104,6 +104,11 @@ void Runtime::check(Operation operation) const
         __vbaHresultCheckObj(m_fault(operation));
 }
 
+bool Runtime::faulted(Operation operation) const
+{
+    return m_fault && m_fault(operation) < 0;
+}
+
 std::vector<Form*> Runtime::forms() const
 {
     std::vector<Form*> out;

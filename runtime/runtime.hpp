@@ -27,8 +27,9 @@ struct ProjectHeader {
     void (*startup)();       // creates, loads and shows the start-up form
 };
 
-// The form and control calls a test may make fail, one at a time.
-enum class Operation { CaptionRead, CaptionWrite, VisibleWrite, Show, Unload, Create };
+// The form and control calls a test may make fail, one at a time. Convert
+// makes a caption read back as text that is no number.
+enum class Operation { CaptionRead, CaptionWrite, VisibleWrite, Show, Unload, Create, Convert };
 
 class Runtime {
 public:
@@ -53,6 +54,7 @@ public:
 
     // Raises the run-time error for an operation a test has made fail.
     void check(Operation operation) const;
+    bool faulted(Operation operation) const;
 
     template <class F>
     F* instance() const noexcept

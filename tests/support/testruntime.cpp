@@ -40,6 +40,7 @@ TestRuntime::TestRuntime()
     Seams::onBeep(m_runtime, [this] { ++beeps; });
     Seams::onError(m_runtime, [this](const rt::RuntimeError& e) { errors.push_back({e.number(), e.description()}); });
     Seams::injectRandom(m_runtime, [this] {
+        ++draws;
         if (m_values.empty())
             return m_real.next();  // the real engine once the script is played out
         const float v = m_values.front();

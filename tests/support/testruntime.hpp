@@ -48,6 +48,7 @@ public:
 
     rt::Runtime& runtime() { return m_runtime; }
     int beeps = 0;
+    long draws = 0;  // values taken from the generator
     std::vector<ReportedError> errors;
 
 private:

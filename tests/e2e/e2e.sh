@@ -1,0 +1,386 @@
+#!/bin/bash
+# Zanfiro as a player meets it, in a private X server with no window manager:
+# the windows' titles, sizes and places, the keys and clicks that drive them,
+# and the banknotes drawn sharp at twice the scale.
+#
+#   e2e.sh PROGRAM [session|scaled|all]
+#
+# "session" opens, drives and closes every window; "scaled" spins at
+# QT_SCALE_FACTOR=2 until the banknotes show and looks at their edges.
+# Screenshots of a failed run stay in ./e2e-<mode>/ (the working directory).
+# Exits 77 (skipped) when a tool it needs is missing.
+
+set -u -o pipefail
+
+program=${1:?usage: e2e.sh PROGRAM [session|scaled|all]}
+mode=${2:-all}
+case "$mode" in session | scaled | all) ;; *) echo "e2e: unknown mode '$mode'" >&2; exit 2 ;; esac
+
+for tool in Xvfb xdotool xwininfo import convert od awk cksum; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "e2e: $tool is not installed; skipping (scripts/setup.sh --test installs it)"
+        exit 77
+    fi
+done
+[ -x "$program" ] || { echo "e2e: no program at $program" >&2; exit 2; }
+
+readonly MAIN_TITLE='Zanfiro by Dunvaro (r)'
+readonly ABOUT_TITLE='Informazioni su Zanfiro           (c)'
+readonly INFO_TITLE='System Info'
+
+shots=$PWD/e2e-$mode
+rm -rf "$shots"
+mkdir -p "$shots"
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-e2e.XXXXXX")
+xvfb_pid=""
+app_pid=""
+
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+say() { printf 'e2e: %s\n' "$*"; }
+
+fail() {
+    printf 'e2e: FAIL: %s\n' "$*" >&2
+    if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then
+        local status=0
+        wait "$app_pid" || status=$?
+        app_pid=""
+        echo "e2e: the program had ended, status $status; its output:" >&2
+        sed 's/^/    /' "$tmp/app.log" >&2
+    fi
+    if [ -n "${DISPLAY:-}" ]; then
+        import -window root "$shots/failure-screen.png" 2>/dev/null
+    fi
+    [ -s "$tmp/app.log" ] && cp "$tmp/app.log" "$shots/program-output.txt"
+    echo "e2e: screenshots in $shots" >&2
+    exit 1
+}
+
+pass() { printf 'e2e:   ok: %s\n' "$*"; }
+
+# Runs a command every 50 ms until it succeeds or the seconds run out.
+poll() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 20))
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        program_running || return 1
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+program_running() {
+    [ -z "$app_pid" ] || kill -0 "$app_pid" 2>/dev/null
+}
+
+# xdotool matches titles as extended regular expressions, case-blind.
+title_regex() {
+    printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$(){}?+|]/\\&/g')"
+}
+
+# Ids of the mapped windows with exactly this title.
+windows_titled() {
+    xdotool search --onlyvisible --name "$(title_regex "$1")" 2>/dev/null
+}
+
+# Ids of every window with this title, mapped or not.
+any_windows_titled() {
+    xdotool search --name "$(title_regex "$1")" 2>/dev/null
+}
+
+count_lines() { grep -c . || true; }
+
+one_window_titled() { [ "$(windows_titled "$1" | count_lines)" -eq 1 ]; }
+no_window_titled() { [ "$(windows_titled "$1" | count_lines)" -eq 0 ]; }
+
+# "X Y W H" of a window's client area on the screen (no frames here).
+geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+# True when window A is stacked above window B (xwininfo lists the top first).
+stacked_above() {
+    xwininfo -root -children | awk -v a="$(printf '0x%x' "$1")" -v b="$(printf '0x%x' "$2")" '
+        $1 == a && !seen { found = 1; exit }
+        $1 == b { seen = 1 }
+        END { exit !found }'
+}
+
+shot() { import -window "$1" "$2"; }
+
+# Checksum of the pixels of a crop WxH+X+Y of a screenshot.
+crop_sum() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | cksum; }
+
+# Number of distinct colours in a crop: 1 for an empty box.
+crop_colours() { convert "$1" -crop "$2" +repage -format '%k' info:; }
+
+# Pixels of the banknotes' own greens, (0,128,0) and (0,255,0), in a crop.
+green_pixels() {
+    convert "$1" -crop "$2" +repage -depth 8 rgb:- | od -An -tx1 -v -w3 | grep -c -x ' 00 \(80\|ff\) 00' || true
+}
+
+# Without a window manager only an explicit focus request moves the keyboard.
+focus() { timeout 5 xdotool windowfocus --sync "$1" || fail "could not focus window $1"; }
+
+# Clicks at a point given in the window's own (device) pixels. One xdotool
+# call keeps the move before the click; --sync would wait out its 15 s
+# timeout when the pointer is already there.
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+start_xvfb() {
+    local fdfile=$tmp/display
+    : >"$fdfile"
+    # -displayfd picks a free display and writes its number once the server is ready.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$fdfile" >"$tmp/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local tries=200
+    while [ ! -s "$fdfile" ] || ! grep -q '^[0-9]' "$fdfile"; do
+        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "Xvfb gave no display in 10 s"
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$fdfile")"
+    say "Xvfb on $DISPLAY"
+}
+
+# Starts the program with a clean Qt environment plus the given variables.
+start_program() {
+    mkdir -p "$tmp/runtime"
+    chmod 700 "$tmp/runtime"
+    env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI \
+        -u WAYLAND_DISPLAY -u QT_STYLE_OVERRIDE \
+        QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime" LC_ALL=C.UTF-8 "$@" \
+        "$program" >"$tmp/app.log" 2>&1 &
+    app_pid=$!
+}
+
+# Waits for the main window, checks its size, and returns its id in $main.
+find_main_window() {
+    local want_w=$1 want_h=$2
+    say "main window titled '$MAIN_TITLE', client ${want_w}x${want_h}"
+    poll 10 one_window_titled "$MAIN_TITLE" || fail "no single main window titled '$MAIN_TITLE' within 10 s"
+    main=$(windows_titled "$MAIN_TITLE")
+    local x y w h
+    read -r x y w h <<<"$(geometry "$main")"
+    [ "$w" -eq "$want_w" ] && [ "$h" -eq "$want_h" ] || fail "main window is ${w}x${h}, not ${want_w}x${want_h}"
+    pass "main window $main is ${w}x${h}"
+}
+
+# The window is painted once its pixels are no longer all one colour.
+painted() {
+    shot "$1" "$tmp/paint.png" 2>/dev/null && [ "$(crop_colours "$tmp/paint.png" "$2")" -gt 1 ]
+}
+
+# A box's inside, clear of its sunken border, at scale s.
+box_inside() {
+    local left=$1 s=$2
+    printf '%dx%d+%d+%d' $((80 * s)) $((48 * s)) $(((left + 4) * s)) $((44 * s))
+}
+
+readonly BOX_LEFTS="128 240 352"
+
+boxes_sum() {
+    local file=$1 s=$2 sum="" left
+    for left in $BOX_LEFTS; do
+        sum="$sum $(crop_sum "$file" "$(box_inside "$left" "$s")")"
+    done
+    printf '%s\n' "$sum"
+}
+
+session() {
+    start_program
+    find_main_window 470 351
+    poll 10 painted "$main" 470x351+0+0 || fail "main window never painted"
+
+    # Return presses "Gira", the focused default: every empty box gets a digit.
+    say "Return in the main window fills the three digit boxes"
+    shot "$main" "$shots/1-before-spin.png"
+    local left before=()
+    for left in $BOX_LEFTS; do
+        [ "$(crop_colours "$shots/1-before-spin.png" "$(box_inside "$left" 1)")" -eq 1 ] ||
+            fail "digit box at x=$left is not empty before the first spin"
+        before+=("$(crop_sum "$shots/1-before-spin.png" "$(box_inside "$left" 1)")")
+    done
+    focus "$main"
+    xdotool key Return
+    all_boxes_show_digits() {
+        shot "$main" "$shots/2-after-spin.png" || return 1
+        local i=0 l
+        for l in $BOX_LEFTS; do
+            [ "$(crop_sum "$shots/2-after-spin.png" "$(box_inside "$l" 1)")" != "${before[$i]}" ] || return 1
+            [ "$(crop_colours "$shots/2-after-spin.png" "$(box_inside "$l" 1)")" -gt 1 ] || return 1
+            i=$((i + 1))
+        done
+    }
+    poll 5 all_boxes_show_digits || fail "the digit boxes did not all change after Return"
+    pass "boxes at x=128, 240, 352 changed and show a digit"
+
+    # The second click must reach the button, so the main window goes back on top first.
+    say "'Come si gioca?' clicked twice opens one instructions window"
+    click_at "$main" 408 316
+    poll 5 one_window_titled "$ABOUT_TITLE" || fail "no instructions window after the first click"
+    local about
+    about=$(windows_titled "$ABOUT_TITLE")
+    xdotool windowraise "$main"
+    poll 5 stacked_above "$main" "$about" || fail "could not raise the main window"
+    click_at "$main" 408 316
+    poll 5 stacked_above "$about" "$main" || fail "the open instructions did not come to the front on the second click"
+    local n
+    n=$(any_windows_titled "$ABOUT_TITLE" | count_lines)
+    [ "$n" -eq 1 ] || fail "$n windows titled '$ABOUT_TITLE' after two clicks"
+    pass "one window titled '$ABOUT_TITLE', brought to the front again"
+    local x y w h
+    read -r x y w h <<<"$(geometry "$about")"
+    [ "$w" -eq 382 ] && [ "$h" -eq 251 ] || fail "instructions window is ${w}x${h}, not 382x251"
+    [ "$x" -eq 156 ] && [ "$y" -eq 129 ] || fail "instructions client area is at $x,$y, not 156,129"
+    pass "instructions window is 382x251 at 156,129"
+
+    say "Alt+S in the instructions opens one 'System Info'"
+    focus "$about"
+    xdotool key alt+s
+    poll 5 one_window_titled "$INFO_TITLE" || fail "no 'System Info' window after Alt+S"
+    local info
+    info=$(windows_titled "$INFO_TITLE")
+    read -r x y w h <<<"$(geometry "$info")"
+    [ "$w" -eq 205 ] && [ "$h" -eq 86 ] || fail "'System Info' is ${w}x${h}, not 205x86"
+    pass "one 'System Info', 205x86"
+
+    say "Escape closes the instructions only; Return closes 'System Info'"
+    focus "$about"
+    xdotool key Escape
+    poll 5 no_window_titled "$ABOUT_TITLE" || fail "Escape did not close the instructions"
+    one_window_titled "$INFO_TITLE" || fail "'System Info' went away with the instructions"
+    pass "instructions closed, 'System Info' still open"
+    focus "$info"
+    xdotool key Return
+    poll 5 no_window_titled "$INFO_TITLE" || fail "Return did not close 'System Info'"
+    one_window_titled "$MAIN_TITLE" || fail "the main window went away"
+    pass "'System Info' closed, main window still open"
+
+    say "'Chiudi' with both information windows open ends the program with status 0"
+    click_at "$main" 408 316
+    poll 5 one_window_titled "$ABOUT_TITLE" || fail "the instructions did not open again"
+    about=$(windows_titled "$ABOUT_TITLE")
+    focus "$about"
+    xdotool key alt+s
+    poll 5 one_window_titled "$INFO_TITLE" || fail "'System Info' did not open again"
+    pass "both information windows open again"
+    xdotool windowraise "$main"
+    click_at "$main" 60 152
+    exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+    local tries=100
+    until exited; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "the program still runs 5 s after 'Chiudi'"
+        sleep 0.05
+    done
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "the program exited with status $status"
+    pass "program exited with status 0"
+    if xwininfo -root -children | grep -E '"(Zanfiro|System Info|Informazioni)'; then
+        fail "windows of the program remain after it ended"
+    fi
+    pass "no window of the program remains"
+}
+
+# Judges the outline's edges in a screenshot of the picture: drawn at device
+# resolution, the black hairline is one pixel wide and meets the dark-green fill
+# with at most a couple of blended pixels; a 2x upscale of a 1x drawing has
+# two-pixel lines (nearest) or wide blends (smooth).
+edge_report() {
+    local file=$1 geom=$2 width=${2%%x*}
+    convert "$file" -crop "$geom" +repage -depth 8 rgb:- | od -An -tu1 -v -w$((width * 3)) | awk '
+        function kind(r, g, b) {
+            if (r <= 24 && b <= 24 && g >= 116 && g <= 140) return "F"  # the dark-green fill
+            if (r <= 64 && g <= 64 && b <= 64) return "K"                # the black outline
+            if (r <= 24 && b <= 24 && g > 64 && g < 116) return "I"      # a blend of the two
+            return "O"
+        }
+        # Every fill, blends, outline run in one direction of a row.
+        function crossings(s,    m, blends) {
+            while (match(s, /FI*K+/)) {
+                m = substr(s, RSTART, RLENGTH)
+                blends = gsub(/I/, "I", m)
+                total++
+                if (blends <= 2) sharp++
+                if (RLENGTH - 1 - blends == 1) thin++
+                s = substr(s, RSTART + RLENGTH - 1)
+            }
+        }
+        {
+            row = ""; back = ""
+            for (i = 1; i <= NF; i += 3) { c = kind($i, $(i + 1), $(i + 2)); row = row c; back = c back }
+            crossings(row); crossings(back)
+        }
+        END { print total + 0, sharp + 0, thin + 0 }'
+}
+
+scaled() {
+    start_program QT_SCALE_FACTOR=2
+    find_main_window 940 702
+    poll 10 painted "$main" 940x702+0+0 || fail "main window never painted"
+
+    local picture=594x450+320+224   # client 160..457 x 112..337, doubled
+    say "spinning at scale 2 until the banknotes show (at most 60 presses)"
+    focus "$main"
+    shot "$main" "$tmp/spin.png"
+    local previous current spins=0 greens=0
+    previous=$(boxes_sum "$tmp/spin.png" 2)
+    boxes_changed() {
+        shot "$main" "$tmp/spin.png" || return 1
+        current=$(boxes_sum "$tmp/spin.png" 2)
+        [ "$current" != "$previous" ]
+    }
+    while [ "$spins" -lt 60 ]; do
+        xdotool key Return
+        spins=$((spins + 1))
+        # The same three digits twice running is rare; then the next press goes on.
+        poll 2 boxes_changed || program_running || fail "the program ended while spinning"
+        previous=$current
+        greens=$(green_pixels "$tmp/spin.png" "$picture")
+        [ "$greens" -gt 0 ] && break
+    done
+    cp "$tmp/spin.png" "$shots/3-scaled-spin.png"
+    [ "$greens" -gt 0 ] || fail "no banknotes after $spins spins"
+    pass "banknotes shown after $spins spin(s) ($greens green pixels)"
+
+    say "the banknotes' outline is sharp at scale 2"
+    local total sharp thin
+    read -r total sharp thin <<<"$(edge_report "$tmp/spin.png" "$picture")"
+    say "  $total fill-to-outline crossings, $sharp with at most 2 blended pixels, $thin with a 1-pixel outline"
+    [ "$total" -ge 200 ] || fail "only $total fill-to-outline crossings found in the picture"
+    # Drawn sharp: about 90% and 60%; a smooth 2x upscale gives about 60% and 25%,
+    # a blocky one about 80% and none.
+    [ $((sharp * 100)) -ge $((total * 75)) ] || fail "blurred edges: only $sharp of $total crossings within 2 blended pixels"
+    [ $((thin * 100)) -ge $((total * 40)) ] || fail "thick outline: only $thin of $total crossings are 1 pixel wide"
+    pass "edges are sharp"
+}
+
+start_xvfb
+case "$mode" in
+session) session ;;
+scaled) scaled ;;
+all) session && scaled ;;
+esac
+rm -rf "$shots"
+say "all checks passed"
