@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets up, builds and runs every test: the normal build, then the same
-# suite under AddressSanitizer, LeakSanitizer and UBSan.
+# suite under AddressSanitizer, LeakSanitizer and UBSan, then a bounded
+# fuzzing run of the metafile reader.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -10,3 +11,6 @@ for preset in release asan; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+echo "== fuzz (metafile reader, 60 s)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
