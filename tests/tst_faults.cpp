@@ -4,35 +4,14 @@
 #include "info/form2.hpp"
 #include "info/frmabout.hpp"
 #include "support/testruntime.hpp"
+#include "support/windows.hpp"
 
 #include <QLabel>
 #include <QtTest>
 
 using namespace zanfiro;
 using zanfiro::testing::TestRuntime;
-using zanfiro::testing::visibleWindows;
-
-namespace {
-
-QWidget* windowOf(const char* form)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == QLatin1String(form))
-            return w;
-    return nullptr;
-}
-
-void press(const char* form, const char* button)
-{
-    QWidget* w = windowOf(form);
-    QVERIFY2(w, form);
-    QWidget* b = w->findChild<QWidget*>(button);
-    QVERIFY2(b, button);
-    QTest::mouseClick(b, Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-}  // namespace
+using namespace zanfiro::testing;
 
 class FaultsTest : public QObject {
     Q_OBJECT

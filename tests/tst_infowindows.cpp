@@ -4,6 +4,7 @@
 #include "info/form2.hpp"
 #include "info/frmabout.hpp"
 #include "support/testruntime.hpp"
+#include "support/windows.hpp"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -13,30 +14,9 @@
 
 using namespace zanfiro;
 using zanfiro::testing::TestRuntime;
-using zanfiro::testing::visibleWindows;
+using namespace zanfiro::testing;
 
 namespace {
-
-QWidget* windowOf(const char* form)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == QLatin1String(form))
-            return w;
-    return nullptr;
-}
-
-QWidget* controlOf(const char* form, const char* name)
-{
-    QWidget* w = windowOf(form);
-    return w ? w->findChild<QWidget*>(name) : nullptr;
-}
-
-void press(const char* form, const char* button)
-{
-    QWidget* b = controlOf(form, button);
-    QVERIFY2(b, button);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
 
 void openAbout()
 {

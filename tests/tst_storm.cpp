@@ -3,6 +3,7 @@
 // ZANFIRO_SOAK=1 runs a million actions instead of twenty thousand.
 #include "game/form1.hpp"
 #include "support/testruntime.hpp"
+#include "support/windows.hpp"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,16 +14,9 @@
 
 using namespace zanfiro;
 using zanfiro::testing::TestRuntime;
+using namespace zanfiro::testing;
 
 namespace {
-
-QWidget* windowOf(const char* form)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == QLatin1String(form))
-            return w;
-    return nullptr;
-}
 
 int windowsNamed(const char* form)
 {
@@ -30,12 +24,6 @@ int windowsNamed(const char* form)
     for (QWidget* w : QApplication::topLevelWidgets())
         n += w->objectName() == QLatin1String(form) ? 1 : 0;
     return n;
-}
-
-QWidget* controlOf(const char* form, const char* name)
-{
-    QWidget* w = windowOf(form);
-    return w ? w->findChild<QWidget*>(name) : nullptr;
 }
 
 struct StormAction {

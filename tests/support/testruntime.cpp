@@ -82,13 +82,4 @@ void TestRuntime::start()
     m_runtime.invoke(kProject.startup);
 }
 
-int visibleWindows(const char* objectName)
-{
-    int n = 0;
-    for (const QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == QLatin1String(objectName))
-            ++n;
-    return n;
-}
-
 }  // namespace zanfiro::testing

@@ -59,7 +59,4 @@ private:
     int m_failNumber = 0;
 };
 
-// Every visible top-level window whose object name is given.
-int visibleWindows(const char* objectName);
-
 }  // namespace zanfiro::testing

@@ -1,0 +1,43 @@
+// Finding the program's windows and controls the way a player sees them:
+// by the form's name among the visible top-level windows.
+#pragma once
+
+#include <QApplication>
+#include <QWidget>
+#include <QtTest>
+
+namespace zanfiro::testing {
+
+inline QWidget* windowOf(const char* form)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String(form))
+            return w;
+    return nullptr;
+}
+
+inline QWidget* controlOf(const char* form, const char* name)
+{
+    QWidget* w = windowOf(form);
+    return w ? w->findChild<QWidget*>(name) : nullptr;
+}
+
+// How many visible windows of the form there are.
+inline int visibleWindows(const char* form)
+{
+    int n = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        n += w->isVisible() && w->objectName() == QLatin1String(form) ? 1 : 0;
+    return n;
+}
+
+// A mouse click on a button of a visible window, then the deletions it queued.
+inline void press(const char* form, const char* button)
+{
+    QWidget* b = controlOf(form, button);
+    QVERIFY2(b, button);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace zanfiro::testing
