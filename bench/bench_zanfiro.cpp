@@ -9,16 +9,21 @@
 #include "support/testruntime.hpp"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QWidget>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 
 using namespace zanfiro;
 using zanfiro::testing::TestRuntime;
@@ -38,22 +43,55 @@ std::span<const std::uint8_t> asBytes(const QByteArray& bytes)
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
+// Counts the paint events a window gets, so that a benchmark whose repaint
+// silently did nothing (a window not yet exposed) fails instead of flattering.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* window) { window->installEventFilter(this); }
+    long paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A shown window is painted once the platform exposes it, which the
+// offscreen platform does through the event queue.
+bool waitExposed(QWidget* window)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (window->windowHandle() && window->windowHandle()->isExposed())
+            return true;
+        QCoreApplication::processEvents();
+    }
+    return false;
+}
+
 // Windows closed by unload are deleted later; a benchmark has no loop to do it.
 void deleteClosedWindows()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool reportErrors(benchmark::State& state, const TestRuntime& runtime)
+bool failed(benchmark::State& state, const TestRuntime& runtime, long paints)
 {
-    if (runtime.errors.empty())
-        return false;
-    state.SkipWithError(("run-time error " + std::to_string(runtime.errors.front().number)).c_str());
-    return true;
+    if (!runtime.errors.empty()) {
+        state.SkipWithError(("run-time error " + std::to_string(runtime.errors.front().number)).c_str());
+        return true;
+    }
+    if (paints == 0) {
+        state.SkipWithError("the window was never painted");
+        return true;
+    }
+    return false;
 }
 
 // One click on "Gira" and the repaint it causes. Arg 1: every spin wins, so
-// the banknotes are drawn again each time; arg 0: every spin loses.
+// the banknotes are drawn each time; arg 0: every spin loses.
 void BM_Spin(benchmark::State& state)
 {
     const bool win = state.range(0) != 0;
@@ -61,34 +99,42 @@ void BM_Spin(benchmark::State& state)
     runtime.start();
     QWidget* window = rt::defaultInstance<Form1>()->window();
     auto* gira = window->findChild<QPushButton*>(QStringLiteral("Command1"));
-    window->repaint();
+    waitExposed(window);
+    const PaintCounter counter(window);
+    // Alternating digits keep every caption changing, as real spins mostly do.
+    bool odd = false;
     for (auto _ : state) {
+        odd = !odd;
         if (win)
-            runtime.play({7, 0, 0});
+            runtime.play({7, odd ? 1 : 2, 0});
         else
-            runtime.play({1, 2, 3});
+            runtime.play({1, odd ? 2 : 3, 4});
         gira->click();
         window->repaint();
     }
     state.SetLabel(win ? "win" : "loss");
-    reportErrors(state, runtime);
+    failed(state, runtime, counter.paints);
 }
 BENCHMARK(BM_Spin)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The program's start past QApplication: the runtime, Form1 built from its
-// design, loaded, shown and painted once; then everything torn down again.
+// The program's start past QApplication: the runtime, and Form1 built from
+// its design, loaded, shown and painted once. The teardown is not timed.
 void BM_Form1StartAndFirstPaint(benchmark::State& state)
 {
     for (auto _ : state) {
-        TestRuntime runtime;
-        runtime.start();
-        rt::defaultInstance<Form1>()->window()->repaint();
-        if (reportErrors(state, runtime))
+        const auto start = std::chrono::steady_clock::now();
+        auto runtime = std::make_unique<TestRuntime>();
+        runtime->start();
+        QWidget* window = rt::defaultInstance<Form1>()->window();
+        const PaintCounter counter(window);
+        waitExposed(window);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (failed(state, *runtime, counter.paints))
             break;
+        runtime.reset();
     }
-    deleteClosedWindows();
 }
-BENCHMARK(BM_Form1StartAndFirstPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Form1StartAndFirstPaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ParseBanknotes(benchmark::State& state)
 {
@@ -125,28 +171,46 @@ void BM_PaintBanknotes(benchmark::State& state)
 BENCHMARK(BM_PaintBanknotes)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Opens a form through its default instance as the event procedures do,
-// paints it once, unloads it and lets Qt delete the window.
+// waits for its first paint, unloads it and lets Qt delete the window.
 template <class F>
 void BM_OpenAndClose(benchmark::State& state)
 {
     TestRuntime runtime;
     runtime.start();
+    long paints = 0;
     for (auto _ : state) {
-        runtime.runtime().invoke([] {
-            F* form = rt::defaultInstance<F>();
+        F* form = rt::defaultInstance<F>();
+        runtime.runtime().invoke([&form] {
             if (!form)
                 form = &rt::__vbaNew2<F>();
             rt::show(*form);
-            form->window()->repaint();
-            rt::unload(*form);
         });
+        QWidget* window = form ? form->window() : nullptr;
+        if (!window)
+            break;
+        const PaintCounter counter(window);
+        waitExposed(window);
+        paints += counter.paints;
+        runtime.runtime().invoke([form] { rt::unload(*form); });
         deleteClosedWindows();
-        if (reportErrors(state, runtime))
+        if (!runtime.errors.empty())
             break;
     }
+    failed(state, runtime, paints);
 }
-BENCHMARK(BM_OpenAndClose<frmAbout>)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpenAndClose<Form2>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_OpenAndClose, frmAbout)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_OpenAndClose, Form2)->Unit(benchmark::kMicrosecond);
+
+// The offscreen platform warns on every window it cannot raise; that is noise here.
+QtMessageHandler g_qtHandler = nullptr;
+
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("does not support")))
+        return;
+    if (g_qtHandler)
+        g_qtHandler(type, context, message);
+}
 
 }  // namespace
 
@@ -158,6 +222,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    g_qtHandler = qInstallMessageHandler(quietHandler);
     QApplication app(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

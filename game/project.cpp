@@ -10,9 +10,13 @@ void startup()
     rt::show(rt::__vbaNew2<Form1>());
 }
 
+namespace {
+constexpr std::string_view kIconImages[] = {":/zanfiro-16.rgba", ":/zanfiro-32.rgba"};
+}
+
 const rt::ProjectHeader kProject{
     .title = "Zanfiro",
-    .icon = ":/zanfiro.ico",
+    .iconImages = kIconImages,
     .startup = &startup,
 };
 

@@ -7,6 +7,9 @@ zanfiro.ico   the program's icon: 32x32 2 colours, 32x32 16 colours, 16x16 16 co
 about.ico     the instructions box's icon: 32x32 16 colours
 zanfiro-16.png, zanfiro-32.png
               the 16-colour images again, for the desktop's hicolor theme
+zanfiro-16.rgba, zanfiro-32.rgba
+              the same as raw RGBA rows, for the window icon: read without
+              any image decoder, so the program starts without loading one
 
 The output depends on nothing but this file, so the committed copies can be
 checked byte for byte against a fresh run.
@@ -206,13 +209,21 @@ def zlib_stored(raw):
     return bytes(out)
 
 
-def png(pixels):
-    size = len(pixels)
+def rgba(pixels):
     raw = bytearray()
     for row in pixels:
-        raw.append(0)  # filter: none
         for p in row:
             raw += bytes((0, 0, 0, 0)) if p is None else bytes((*p, 255))
+    return bytes(raw)
+
+
+def png(pixels):
+    size = len(pixels)
+    rows = rgba(pixels)
+    raw = bytearray()
+    for y in range(size):
+        raw.append(0)  # filter: none
+        raw += rows[y * size * 4:(y + 1) * size * 4]
 
     def chunk(kind, data):
         return (struct.pack('>I', len(data)) + kind + data
@@ -241,6 +252,8 @@ def main(argv):
         'about.ico': ico([bmp_icon(about32, VGA, 4)]),
         'zanfiro-16.png': png(window16),
         'zanfiro-32.png': png(window32),
+        'zanfiro-16.rgba': rgba(window16),
+        'zanfiro-32.rgba': rgba(window32),
     }
     for name, data in files.items():
         (outdir / name).write_bytes(data)

@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
@@ -58,8 +59,10 @@ protected:
     }
 };
 
-// An image box: a vector picture stretched to fill the box, drawn at the
-// device's resolution so it stays sharp at any scale.
+// An image box: a vector picture stretched to fill the box. It is rendered
+// from its vectors at the device's resolution, so it stays sharp at any
+// scale, and kept until the box's size or pixel ratio changes, so showing
+// it again costs a copy rather than a redraw.
 class ImageBox final : public QWidget {
 public:
     ImageBox(QWidget* parent, std::optional<Metafile> picture)
@@ -73,12 +76,25 @@ protected:
     {
         if (!m_picture)
             return;
+        const qreal ratio = devicePixelRatioF();
+        if (m_rendered.isNull() || m_renderedFor != size() || m_rendered.devicePixelRatio() != ratio) {
+            QPixmap pixmap((QSizeF(size()) * ratio).toSize());
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            paintMetafile(painter, *m_picture, QRectF(rect()));
+            painter.end();
+            m_rendered = std::move(pixmap);
+            m_renderedFor = size();
+        }
         QPainter painter(this);
-        paintMetafile(painter, *m_picture, QRectF(rect()));
+        painter.drawPixmap(0, 0, m_rendered);
     }
 
 private:
     std::optional<Metafile> m_picture;
+    QPixmap m_rendered;
+    QSize m_renderedFor;
 };
 
 // A picture box that sizes itself to its icon, inside a sunken border.

@@ -35,7 +35,9 @@ QFont resolveFont(const std::optional<FontDesign>& design)
     const QString face = toQString(design->face);
     font.setPixelSize(design->pixelSize);
     font.setBold(design->bold);
-    if (QFontDatabase::hasFamily(face)) {
+    // families() is a lookup in the list Qt built at start; hasFamily() would
+    // also resolve aliases through fontconfig, a third of the start-up time.
+    if (QFontDatabase::families().contains(face, Qt::CaseInsensitive)) {
         font.setFamily(face);
         return font;
     }

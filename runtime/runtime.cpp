@@ -4,18 +4,42 @@
 #include "runtime/text.hpp"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMessageBox>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
 namespace rt {
 
 namespace {
+
 Runtime* g_current = nullptr;  // the one instance, as qApp is for Qt
+
+// A square icon stored as raw RGBA rows. Any image decoder would make Qt
+// load all its image plugins first, a tenth of the program's start-up.
+QImage readRawIcon(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const auto side = static_cast<int>(std::lround(std::sqrt(bytes.size() / 4.0)));
+    if (side <= 0 || side > 256 || qsizetype{4} * side * side != bytes.size())
+        return {};
+    QImage image(side, side, QImage::Format_RGBA8888);
+    for (int y = 0; y < side; ++y)
+        std::memcpy(image.scanLine(y), bytes.constData() + qsizetype{4} * side * y, static_cast<std::size_t>(4 * side));
+    return image;
 }
+
+}  // namespace
 
 Runtime::Runtime(const ProjectHeader& project)
     : m_project(project)
@@ -23,8 +47,12 @@ Runtime::Runtime(const ProjectHeader& project)
     if (g_current)
         throw std::logic_error("a runtime is already running");
     g_current = this;
-    if (!m_project.icon.empty())
-        QApplication::setWindowIcon(QIcon(fromStdString(m_project.icon)));
+    if (!m_project.iconImages.empty()) {
+        QIcon icon;
+        for (const std::string_view image : m_project.iconImages)
+            icon.addPixmap(QPixmap::fromImage(readRawIcon(fromStdString(image))));
+        QApplication::setWindowIcon(icon);
+    }
 }
 
 Runtime::~Runtime()

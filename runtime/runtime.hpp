@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <typeindex>
 #include <utility>
@@ -23,7 +24,8 @@ struct Seams;
 // What the entry point hands to ThunRTMain.
 struct ProjectHeader {
     std::string_view title;  // the program's name: message-box titles
-    std::string_view icon;   // resource path of the program's icon
+    // The program's icon, one resource per size, each a square of raw RGBA rows.
+    std::span<const std::string_view> iconImages;
     void (*startup)();       // creates, loads and shows the start-up form
 };
 

@@ -7,7 +7,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 for preset in release asan; do
     echo "== $preset"
-    cmake --preset "$preset" >/dev/null
+    # The release build also compiles the benchmarks (ctest does not run them).
+    extra=""
+    [ "$preset" = release ] && extra="-DZANFIRO_BENCHMARKS=ON"
+    cmake --preset "$preset" $extra >/dev/null
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done

@@ -1,7 +1,11 @@
 // The icons are drawn by resources/gen_icons.py; these tests read the copies
 // built into the program the way Qt will, so a wrong header, palette, row
 // order or mask shows up here rather than as a garbled title bar.
+#include "support/testruntime.hpp"
+
+#include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QList>
@@ -57,6 +61,22 @@ QImage readIcon(const QString& path, int index)
 
 }  // namespace
 
+// Same size and the same visible pixels; a masked pixel's colour is not
+// part of the picture.
+void comparePictures(const QImage& shown, const QImage& icon)
+{
+    QCOMPARE(shown.size(), icon.size());
+    const QImage a = shown.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = icon.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < b.height(); ++y) {
+        for (int x = 0; x < b.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAlpha(p) != qAlpha(q) || (qAlpha(p) != 0 && p != q))
+                QFAIL(qPrintable(QStringLiteral("differs at %1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
 class TestIcons : public QObject {
     Q_OBJECT
 
@@ -67,6 +87,7 @@ private slots:
     void pixels();
     void pngMatchesIcon_data();
     void pngMatchesIcon();
+    void windowIconMatchesIcon();
 };
 
 void TestIcons::layout_data()
@@ -206,15 +227,17 @@ void TestIcons::pngMatchesIcon()
     const QImage icon = readIcon(QStringLiteral(":/zanfiro.ico"), index);
     QVERIFY(!desktop.isNull());
     QVERIFY(!icon.isNull());
-    QCOMPARE(desktop.size(), icon.size());
-    for (int y = 0; y < icon.height(); ++y) {
-        for (int x = 0; x < icon.width(); ++x) {
-            // A masked pixel's colour is not part of the picture.
-            const QRgb a = desktop.pixel(x, y), b = icon.pixel(x, y);
-            if (qAlpha(a) != qAlpha(b) || (qAlpha(a) != 0 && a != b))
-                QFAIL(qPrintable(QStringLiteral("differs at %1,%2").arg(x).arg(y)));
-        }
-    }
+    comparePictures(desktop, icon);
+}
+
+void TestIcons::windowIconMatchesIcon()
+{
+    // The windows show the program's icon from its raw copies: the same pictures.
+    zanfiro::testing::TestRuntime runtime;
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    comparePictures(icon.pixmap(QSize(16, 16)).toImage(), readIcon(QStringLiteral(":/zanfiro.ico"), 2));
+    comparePictures(icon.pixmap(QSize(32, 32)).toImage(), readIcon(QStringLiteral(":/zanfiro.ico"), 1));
 }
 
 QTEST_MAIN(TestIcons)

@@ -28,6 +28,8 @@ readonly MAIN_TITLE='Zanfiro by Dunvaro (r)'
 readonly ABOUT_TITLE='Informazioni su Zanfiro           (c)'
 readonly INFO_TITLE='System Info'
 
+# Nothing here may touch the display the tests were started from.
+unset DISPLAY
 shots=$PWD/e2e-$mode
 rm -rf "$shots"
 mkdir -p "$shots"
@@ -55,7 +57,7 @@ fail() {
         echo "e2e: the program had ended, status $status; its output:" >&2
         sed 's/^/    /' "$tmp/app.log" >&2
     fi
-    if [ -n "${DISPLAY:-}" ]; then
+    if [ -n "$xvfb_pid" ]; then
         import -window root "$shots/failure-screen.png" 2>/dev/null
     fi
     [ -s "$tmp/app.log" ] && cp "$tmp/app.log" "$shots/program-output.txt"
@@ -65,18 +67,18 @@ fail() {
 
 pass() { printf 'e2e:   ok: %s\n' "$*"; }
 
-# Runs a command every 50 ms until it succeeds or the seconds run out.
+now_us() { printf '%s' "${EPOCHREALTIME//[!0-9]/}"; }
+
+# Runs a command every 50 ms until it succeeds, the seconds run out or the
+# program ends.
 poll() {
-    local seconds=$1
+    local deadline=$(($(now_us) + $1 * 1000000))
     shift
-    local tries=$((seconds * 20))
-    while [ "$tries" -gt 0 ]; do
-        "$@" && return 0
+    until "$@"; do
         program_running || return 1
+        [ "$(now_us)" -lt "$deadline" ] || return 1
         sleep 0.05
-        tries=$((tries - 1))
     done
-    return 1
 }
 
 program_running() {
@@ -85,6 +87,7 @@ program_running() {
 
 # xdotool matches titles as extended regular expressions, case-blind.
 title_regex() {
+    # shellcheck disable=SC2016  # the sed expression is meant literally
     printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$(){}?+|]/\\&/g')"
 }
 
@@ -157,7 +160,8 @@ start_xvfb() {
         [ "$tries" -gt 0 ] || fail "Xvfb gave no display in 10 s"
         sleep 0.05
     done
-    export DISPLAY=":$(head -n1 "$fdfile")"
+    DISPLAY=":$(head -n1 "$fdfile")"
+    export DISPLAY
     say "Xvfb on $DISPLAY"
 }
 
@@ -180,7 +184,9 @@ find_main_window() {
     main=$(windows_titled "$MAIN_TITLE")
     local x y w h
     read -r x y w h <<<"$(geometry "$main")"
-    [ "$w" -eq "$want_w" ] && [ "$h" -eq "$want_h" ] || fail "main window is ${w}x${h}, not ${want_w}x${want_h}"
+    if [ "$w" -ne "$want_w" ] || [ "$h" -ne "$want_h" ]; then
+        fail "main window is ${w}x${h}, not ${want_w}x${want_h}"
+    fi
     pass "main window $main is ${w}x${h}"
 }
 
@@ -242,15 +248,23 @@ session() {
     xdotool windowraise "$main"
     poll 5 stacked_above "$main" "$about" || fail "could not raise the main window"
     click_at "$main" 408 316
-    poll 5 stacked_above "$about" "$main" || fail "the open instructions did not come to the front on the second click"
+    instructions_over_main() {
+        local w
+        for w in $(windows_titled "$ABOUT_TITLE"); do
+            stacked_above "$w" "$main" && return 0
+        done
+        return 1
+    }
+    poll 5 instructions_over_main || fail "no instructions window came to the front on the second click"
     local n
     n=$(any_windows_titled "$ABOUT_TITLE" | count_lines)
     [ "$n" -eq 1 ] || fail "$n windows titled '$ABOUT_TITLE' after two clicks"
-    pass "one window titled '$ABOUT_TITLE', brought to the front again"
+    [ "$(windows_titled "$ABOUT_TITLE")" = "$about" ] || fail "the second click replaced the instructions window"
+    pass "one window titled '$ABOUT_TITLE', the same one brought to the front again"
     local x y w h
     read -r x y w h <<<"$(geometry "$about")"
-    [ "$w" -eq 382 ] && [ "$h" -eq 251 ] || fail "instructions window is ${w}x${h}, not 382x251"
-    [ "$x" -eq 156 ] && [ "$y" -eq 129 ] || fail "instructions client area is at $x,$y, not 156,129"
+    [ "${w}x${h}" = 382x251 ] || fail "instructions window is ${w}x${h}, not 382x251"
+    [ "$x,$y" = 156,129 ] || fail "instructions client area is at $x,$y, not 156,129"
     pass "instructions window is 382x251 at 156,129"
 
     say "Alt+S in the instructions opens one 'System Info'"
@@ -260,7 +274,7 @@ session() {
     local info
     info=$(windows_titled "$INFO_TITLE")
     read -r x y w h <<<"$(geometry "$info")"
-    [ "$w" -eq 205 ] && [ "$h" -eq 86 ] || fail "'System Info' is ${w}x${h}, not 205x86"
+    [ "${w}x${h}" = 205x86 ] || fail "'System Info' is ${w}x${h}, not 205x86"
     pass "one 'System Info', 205x86"
 
     say "Escape closes the instructions only; Return closes 'System Info'"
@@ -363,6 +377,19 @@ scaled() {
     cp "$tmp/spin.png" "$shots/3-scaled-spin.png"
     [ "$greens" -gt 0 ] || fail "no banknotes after $spins spins"
     pass "banknotes shown after $spins spin(s) ($greens green pixels)"
+    # A repaint may reach the screen a rectangle at a time: judge a settled picture.
+    local last
+    last=$(crop_sum "$tmp/spin.png" "$picture")
+    picture_settled() {
+        shot "$main" "$tmp/spin.png" || return 1
+        local now
+        now=$(crop_sum "$tmp/spin.png" "$picture")
+        [ "$now" = "$last" ] && return 0
+        last=$now
+        return 1
+    }
+    poll 3 picture_settled || fail "the picture kept changing"
+    cp "$tmp/spin.png" "$shots/3-scaled-spin.png"
 
     say "the banknotes' outline is sharp at scale 2"
     local total sharp thin
