@@ -16,6 +16,7 @@ constexpr std::string_view kIconImages[] = {":/zanfiro-16.rgba", ":/zanfiro-32.r
 
 const rt::ProjectHeader kProject{
     .title = "Zanfiro",
+    .desktopId = "io.github.dunvaro.Zanfiro",
     .iconImages = kIconImages,
     .startup = &startup,
 };

@@ -18,6 +18,8 @@ void ThunRTMain(const ProjectHeader& project)
         QApplication app(argc, argv);
         QApplication::setApplicationName(QString::fromLatin1(project.title.data(),
                                                              static_cast<qsizetype>(project.title.size())));
+        QApplication::setDesktopFileName(QString::fromLatin1(project.desktopId.data(),
+                                                             static_cast<qsizetype>(project.desktopId.size())));
         Runtime runtime(project);
         runtime.invoke(project.startup);
         // A start that ended the program, or left no window open, has no loop to run.

@@ -23,7 +23,8 @@ struct Seams;
 
 // What the entry point hands to ThunRTMain.
 struct ProjectHeader {
-    std::string_view title;  // the program's name: message-box titles
+    std::string_view title;      // the program's name: message-box titles
+    std::string_view desktopId;  // its desktop file's name, so desktops match windows to it
     // The program's icon, one resource per size, each a square of raw RGBA rows.
     std::span<const std::string_view> iconImages;
     void (*startup)();       // creates, loads and shows the start-up form

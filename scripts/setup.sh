@@ -3,9 +3,9 @@
 # Zanfiro needs. Quick when everything is there; asks sudo when not root.
 set -eu
 
-packages="g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
+packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libgl-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
 if [ "${1:-}" = "--test" ]; then
-    packages="$packages python3 xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev \
+    packages="$packages xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev \
         binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev devscripts lintian libbenchmark-dev"
 fi
 
