@@ -259,6 +259,8 @@ QWidget* makeLine(const ControlDesign& c, QWidget* parent)
     const QRect area = box.toAlignedRect();
     const QColor color = c.foreColor ? toColor(*c.foreColor) : QColor(Qt::black);
     const QPointF origin = area.topLeft();
+    // Inside-solid only moves a frame wider than one pixel inwards; a line
+    // draws the same either way, so c.insideSolid needs nothing here.
     auto* line = new LineControl(parent, QLineF(a - origin, b - origin), color, c.lineWidth);
     line->setGeometry(area);
     applyCommon(line, c);

@@ -242,11 +242,6 @@ void Control::setCaption(std::string_view text) const
         throw RuntimeError(err::NotSupported);
 }
 
-bool Control::visible() const
-{
-    return !widget()->isHidden();
-}
-
 void Control::setVisible(bool visible) const
 {
     Runtime::current().check(Operation::VisibleWrite);

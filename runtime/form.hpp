@@ -88,7 +88,6 @@ public:
 
     std::string caption() const;
     void setCaption(std::string_view text) const;
-    bool visible() const;
     void setVisible(bool visible) const;
 
     std::string_view name() const noexcept { return m_name; }
