@@ -6,7 +6,7 @@ set -eu
 packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libgl-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
 if [ "${1:-}" = "--test" ]; then
     packages="$packages xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev \
-        binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev devscripts lintian libbenchmark-dev"
+        binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev devscripts lintian file libbenchmark-dev"
 fi
 
 missing=""
