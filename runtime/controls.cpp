@@ -24,11 +24,6 @@ namespace rt {
 
 namespace {
 
-QString latin1(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QRect pixelRect(const ControlDesign& c)
 {
     return QRect(qRound(toPixels(c.left)), qRound(toPixels(c.top)), qRound(toPixels(c.width)),
@@ -154,7 +149,7 @@ private:
 
 std::optional<Metafile> loadMetafile(std::string_view path)
 {
-    QFile file(latin1(path));
+    QFile file(fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
@@ -170,7 +165,7 @@ std::optional<Metafile> loadMetafile(std::string_view path)
 // The 32 x 32 image with the most colours, as a picture box shows an icon.
 QImage loadIcon(std::string_view path)
 {
-    QImageReader reader(latin1(path));
+    QImageReader reader(fromStdString(path));
     QImage best;
     int bestDepth = -1;
     for (int i = 0; i < std::max(reader.imageCount(), 1); ++i) {
@@ -293,7 +288,7 @@ const Factory& factoryFor(ControlKind kind)
 
 QString controlObjectName(const ControlDesign& control)
 {
-    QString name = latin1(control.name);
+    QString name = fromStdString(control.name);
     if (control.index >= 0)
         name += QLatin1Char('(') + QString::number(control.index) + QLatin1Char(')');
     return name;

@@ -1,5 +1,7 @@
 #include "runtime/fonts.hpp"
 
+#include "runtime/text.hpp"
+
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
@@ -16,11 +18,6 @@ QStringList dialogSans()
             QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()};
 }
 
-QString toQString(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 }  // namespace
 
 QFont resolveFont(const std::optional<FontDesign>& design)
@@ -32,7 +29,7 @@ QFont resolveFont(const std::optional<FontDesign>& design)
         return font;
     }
 
-    const QString face = toQString(design->face);
+    const QString face = fromStdString(design->face);
     font.setPixelSize(design->pixelSize);
     font.setBold(design->bold);
     // families() is a lookup in the list Qt built at start; hasFamily() would

@@ -33,7 +33,7 @@ public:
         // Every form window counts for Qt's end-of-program rule, tool windows
         // included: the program ends when the last of them closes.
         setAttribute(Qt::WA_QuitOnClose);
-        setObjectName(QString::fromLatin1(design.name.data(), static_cast<qsizetype>(design.name.size())));
+        setObjectName(fromStdString(design.name));
         setWindowTitle(fromWindows1252(design.caption));
         const int w = qRound(toPixels(design.clientWidth));
         const int h = qRound(toPixels(design.clientHeight));

@@ -1,5 +1,7 @@
 #include "runtime/operations.hpp"
 
+#include "runtime/text.hpp"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -16,10 +18,8 @@ void ThunRTMain(const ProjectHeader& project)
         static char* argv[] = {name, nullptr};
         int argc = 1;
         QApplication app(argc, argv);
-        QApplication::setApplicationName(QString::fromLatin1(project.title.data(),
-                                                             static_cast<qsizetype>(project.title.size())));
-        QApplication::setDesktopFileName(QString::fromLatin1(project.desktopId.data(),
-                                                             static_cast<qsizetype>(project.desktopId.size())));
+        QApplication::setApplicationName(fromStdString(project.title));
+        QApplication::setDesktopFileName(fromStdString(project.desktopId));
         Runtime runtime(project);
         runtime.invoke(project.startup);
         // A start that ended the program, or left no window open, has no loop to run.

@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -33,10 +32,8 @@ QImage readRawIcon(const QString& path)
     const auto side = static_cast<int>(std::lround(std::sqrt(bytes.size() / 4.0)));
     if (side <= 0 || side > 256 || qsizetype{4} * side * side != bytes.size())
         return {};
-    QImage image(side, side, QImage::Format_RGBA8888);
-    for (int y = 0; y < side; ++y)
-        std::memcpy(image.scanLine(y), bytes.constData() + qsizetype{4} * side * y, static_cast<std::size_t>(4 * side));
-    return image;
+    // Rows of 4 * side bytes need no padding; copy() detaches from the buffer.
+    return QImage(reinterpret_cast<const uchar*>(bytes.constData()), side, side, QImage::Format_RGBA8888).copy();
 }
 
 }  // namespace
