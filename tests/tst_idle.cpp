@@ -1,6 +1,7 @@
 // The program waits for the player and does nothing else: no timers, and
 // no CPU time while idle.
 #include "support/testruntime.hpp"
+#include "support/windows.hpp"
 
 #include <QAbstractEventDispatcher>
 #include <QFile>
@@ -35,11 +36,15 @@ private slots:
 
 void IdleTest::noObjectHoldsATimer()
 {
+    // Every window open and the picture shown: whatever could run on its own now exists.
     zanfiro::testing::TestRuntime runtime;
+    runtime.play({7, 7, 7});
     runtime.start();
-    QTest::mouseClick(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                   : QApplication::topLevelWidgets().value(0),
-                      Qt::LeftButton);
+    zanfiro::testing::press("Form1", "Command1");
+    zanfiro::testing::press("Form1", "Command3");
+    zanfiro::testing::press("frmAbout", "cmdSysInfo");
+    QCOMPARE(zanfiro::testing::visibleWindows("Form2"), 1);
+    QVERIFY(!zanfiro::testing::controlOf("Form1", "Image1")->isHidden());
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     for (QWidget* top : QApplication::topLevelWidgets()) {
         QVERIFY(dispatcher->registeredTimers(top).isEmpty());
