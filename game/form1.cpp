@@ -81,11 +81,6 @@ Form1::Form1()
 {
 }
 
-const rt::FormDesign& Form1::designTable()
-{
-    return kDesign;
-}
-
 std::span<const rt::EventBinding> Form1::events() const
 {
     static constexpr rt::EventBinding table[] = {

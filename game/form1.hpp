@@ -11,7 +11,6 @@ public:
     Form1();
 
     std::span<const rt::EventBinding> events() const override;
-    static const rt::FormDesign& designTable();
 
     rt::Control Command3{*this, "Command3"};
     rt::Control Command2{*this, "Command2"};

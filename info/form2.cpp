@@ -33,11 +33,6 @@ Form2::Form2()
 {
 }
 
-const rt::FormDesign& Form2::designTable()
-{
-    return kDesign;
-}
-
 std::span<const rt::EventBinding> Form2::events() const
 {
     static constexpr rt::EventBinding table[] = {

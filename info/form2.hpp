@@ -10,7 +10,6 @@ public:
     Form2();
 
     std::span<const rt::EventBinding> events() const override;
-    static const rt::FormDesign& designTable();
 
     rt::Control Prego{*this, "Prego"};
     rt::Control Label1{*this, "Label1"};

@@ -60,11 +60,6 @@ frmAbout::frmAbout()
 {
 }
 
-const rt::FormDesign& frmAbout::designTable()
-{
-    return kDesign;
-}
-
 std::span<const rt::EventBinding> frmAbout::events() const
 {
     static constexpr rt::EventBinding table[] = {

@@ -10,7 +10,6 @@ public:
     frmAbout();
 
     std::span<const rt::EventBinding> events() const override;
-    static const rt::FormDesign& designTable();
 
     rt::Control picIcon{*this, "picIcon"};
     rt::Control cmdOK{*this, "cmdOK"};

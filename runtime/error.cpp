@@ -26,13 +26,18 @@ std::string errorDescription(int number)
     return "Errore definito dall'applicazione o dall'oggetto";
 }
 
+std::string runtimeErrorMessage(int number, const std::string& description)
+{
+    return "Errore di run-time '" + std::to_string(number) + "': " + description;
+}
+
 RuntimeError::RuntimeError(int number)
     : RuntimeError(number, errorDescription(number))
 {
 }
 
 RuntimeError::RuntimeError(int number, std::string description)
-    : std::runtime_error("Errore di run-time '" + std::to_string(number) + "': " + description)
+    : std::runtime_error(runtimeErrorMessage(number, description))
     , m_number(number)
     , m_description(std::move(description))
 {

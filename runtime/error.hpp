@@ -25,6 +25,11 @@ inline constexpr int Automation = -2147467259;  // E_FAIL seen as a signed numbe
 // The Italian text the runtime shows for an error number.
 std::string errorDescription(int number);
 
+// The one line that tells the user of a run-time error:
+// "Errore di run-time 'N': description".
+std::string runtimeErrorMessage(int number, const std::string& description);
+
+// what() is the message above, ready to show.
 class RuntimeError : public std::runtime_error {
 public:
     explicit RuntimeError(int number);

@@ -3,20 +3,19 @@
 // load and destroyed on unload, so no state survives between openings.
 #pragma once
 
+#include "runtime/backend.hpp"
 #include "runtime/design.hpp"
 
-#include <QPointer>
-
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-
-class QWidget;
+#include <vector>
 
 namespace rt {
 
 class Form;
-class FormWindow;
+class Control;
 
 enum class Event { Load, Click };
 
@@ -38,7 +37,7 @@ constexpr EventBinding on(std::string_view control, Event event, int index = -1)
 
 inline constexpr std::string_view kFormItself = "Form";
 
-class Form {
+class Form : private WindowEvents {
 public:
     explicit Form(const FormDesign& design);
     virtual ~Form();
@@ -48,52 +47,60 @@ public:
     const FormDesign& design() const noexcept { return m_design; }
     virtual std::span<const EventBinding> events() const = 0;
 
-    bool isLoaded() const noexcept { return !m_window.isNull(); }
+    bool isLoaded() const noexcept { return m_window != nullptr; }
+    bool isShown() const noexcept { return m_window && m_window->isShown(); }
     // Builds the window and its controls from the design, then runs Form_Load.
+    // Throws std::logic_error naming the form and control if the form's
+    // declarations do not match its design.
     void load();
     // Loads if needed; shows modeless, without owner, and activates.
     void show();
     // Destroys the window; the object stays.
     void unload();
 
-    // The window while loaded, else null. For the runtime and for tests.
-    QWidget* window() const noexcept;
-    // A control's widget; loads the form first if needed, as any reference
-    // to a control of an unloaded form does. Null if the design has none.
-    QWidget* controlWidget(std::string_view name, int index = -1);
+    // The index of a control in the design, or -1.
+    int indexOf(std::string_view name, int index = -1) const noexcept;
+    // The window while loaded, else null. For the runtime and its backends' tests.
+    NativeWindow* nativeWindow() const noexcept { return m_window.get(); }
+    // The window, loading the form first if needed, as any reference to a
+    // control of an unloaded form does.
+    NativeWindow& loadedWindow();
 
     // Runs the procedure bound to (control, event) through the runtime's boundary.
     void dispatch(std::string_view control, int index, Event event);
 
     // Takes the window down without running anything: for the end of the program.
-    void destroyWindow() noexcept;
+    void destroyWindow() noexcept { m_window.reset(); }
 
 private:
-    friend class FormWindow;
-    void windowClosed() noexcept;
-    void build(FormWindow& window);
+    friend class Control;
+    void clicked(std::size_t control) noexcept override;
+    void closedByUser() noexcept override;
+    void checkDeclarations() const;
 
     const FormDesign& m_design;
-    QPointer<FormWindow> m_window;
+    std::unique_ptr<NativeWindow> m_window;
+    std::vector<const Control*> m_declared;  // the Control members, registered as they are built
 };
 
 // A control of a form, as the event procedures name it: a handle that finds
-// the live widget on every call, so it stays valid across unload and reload.
+// the live window on every call, so it stays valid across unload and reload.
 class Control {
 public:
-    Control(Form& form, std::string_view name, int index = -1) noexcept
-        : m_form(&form), m_name(name), m_index(index)
-    {
-    }
+    Control(Form& form, std::string_view name, int index = -1);
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
 
     std::string caption() const;
     void setCaption(std::string_view text) const;
     void setVisible(bool visible) const;
 
     std::string_view name() const noexcept { return m_name; }
-    QWidget* widget() const;
+    int index() const noexcept { return m_index; }
 
 private:
+    std::size_t slot() const;
+
     Form* m_form;
     std::string_view m_name;
     int m_index;

@@ -1,33 +1,34 @@
 #include "runtime/operations.hpp"
 
-#include "runtime/text.hpp"
-
-#include <QApplication>
-#include <QWidget>
-
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace rt {
 
-void ThunRTMain(const ProjectHeader& project)
+void ThunRTMain(const ProjectHeader& project, int argc, char** argv)
 {
-    int status = 0;
-    {
-        // The program takes no command line; Qt gets only the program's name.
-        static char name[] = "Zanfiro";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        QApplication app(argc, argv);
-        QApplication::setApplicationName(fromStdString(project.title));
-        QApplication::setDesktopFileName(fromStdString(project.desktopId));
-        Runtime runtime(project);
+    int status = 1;
+    try {
+        // The program name alone when the entry point passes no command line.
+        static char name[] = "zanfiro";
+        static char* noArgs[] = {name, nullptr};
+        if (argc <= 0 || !argv) {
+            argc = 1;
+            argv = noArgs;
+        }
+        const std::unique_ptr<Backend> backend = createPlatformBackend(project, argc, argv);
+        Generator generator;
+        Runtime runtime(project, *backend, generator);
         runtime.invoke(project.startup);
-        // A start that ended the program, or left no window open, has no loop to run.
-        bool anyWindow = false;
-        for (const QWidget* w : QApplication::topLevelWidgets())
-            anyWindow = anyWindow || w->isVisible();
-        if (!runtime.isEnding() && anyWindow)
-            status = QApplication::exec();
+        if (runtime.isEnding())
+            status = runtime.endStatus();
+        else if (runtime.anyWindowShown())
+            status = backend->run();
+        // else: the start left nothing on screen, a failed start; there is
+        // no loop to wait in.
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(project.title.size()), project.title.data(), e.what());
     }
     std::exit(status);
 }
@@ -44,7 +45,7 @@ float rtcRandomNext()
 
 void rtcBeep()
 {
-    Runtime::current().beep();
+    Runtime::current().backend().beep();
 }
 
 void __vbaEnd()
@@ -54,13 +55,11 @@ void __vbaEnd()
 
 void show(Form& form)
 {
-    Runtime::current().check(Operation::Show);
     form.show();
 }
 
 void unload(Form& form)
 {
-    Runtime::current().check(Operation::Unload);
     form.unload();
 }
 

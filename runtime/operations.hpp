@@ -11,8 +11,9 @@
 namespace rt {
 
 // Starts the program: loads the start-up form, runs the event loop, and ends
-// the process with the runtime's status. Never returns.
-[[noreturn]] void ThunRTMain(const ProjectHeader& project);
+// the process with the runtime's status. Never returns. The window system
+// takes the options it knows from argv.
+[[noreturn]] void ThunRTMain(const ProjectHeader& project, int argc = 0, char** argv = nullptr);
 
 // Reseeds the generator from the clock (and the system's entropy).
 void rtcRandomize();

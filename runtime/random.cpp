@@ -17,16 +17,8 @@ void Generator::randomize()
     m_engine.seed(seq);
 }
 
-void Generator::seed(std::uint64_t value)
-{
-    std::seed_seq seq{static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
-    m_engine.seed(seq);
-}
-
 float Generator::next()
 {
-    if (m_injected)
-        return m_injected();
     return fromBits(static_cast<std::uint32_t>(m_engine() >> 8));
 }
 

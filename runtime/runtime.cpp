@@ -1,16 +1,7 @@
 #include "runtime/runtime.hpp"
 
 #include "runtime/form.hpp"
-#include "runtime/text.hpp"
 
-#include <QApplication>
-#include <QFile>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
-#include <QMessageBox>
-
-#include <cmath>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -21,41 +12,34 @@ namespace {
 
 Runtime* g_current = nullptr;  // the one instance, as qApp is for Qt
 
-// A square icon stored as raw RGBA rows. Any image decoder would make Qt
-// load all its image plugins first, a tenth of the program's start-up.
-QImage readRawIcon(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    const auto side = static_cast<int>(std::lround(std::sqrt(bytes.size() / 4.0)));
-    if (side <= 0 || side > 256 || qsizetype{4} * side * side != bytes.size())
-        return {};
-    // Rows of 4 * side bytes need no padding; copy() detaches from the buffer.
-    return QImage(reinterpret_cast<const uchar*>(bytes.constData()), side, side, QImage::Format_RGBA8888).copy();
-}
+// Counts a procedure as running for as long as it runs, however it ends.
+class Depth {
+public:
+    explicit Depth(int& depth) : m_depth(depth) { ++m_depth; }
+    ~Depth() { --m_depth; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+
+private:
+    int& m_depth;
+};
 
 }  // namespace
 
-Runtime::Runtime(const ProjectHeader& project)
-    : m_project(project)
+Runtime::Runtime(const ProjectHeader& project, Backend& backend, RandomSource& generator)
+    : m_project(project), m_backend(backend), m_generator(generator)
 {
     if (g_current)
         throw std::logic_error("a runtime is already running");
     g_current = this;
-    if (!m_project.iconImages.empty()) {
-        QIcon icon;
-        for (const std::string_view image : m_project.iconImages)
-            icon.addPixmap(QPixmap::fromImage(readRawIcon(fromStdString(image))));
-        QApplication::setWindowIcon(icon);
-    }
 }
 
 Runtime::~Runtime()
 {
     // Forms go first: their windows may still reach the runtime while closing.
     m_ending = true;
+    for (Form* form : forms())
+        form->destroyWindow();
     m_instances.clear();
     g_current = nullptr;
 }
@@ -67,35 +51,41 @@ Runtime& Runtime::current()
     return *g_current;
 }
 
-bool Runtime::exists() noexcept
+void Runtime::invoke(const std::function<void()>& procedure)
 {
-    return g_current != nullptr;
-}
-
-void Runtime::beep()
-{
-    if (m_beep)
-        m_beep();
-    else
-        QApplication::beep();
-}
-
-void Runtime::invoke(const std::function<void()>& procedure) noexcept
-{
+    if (m_depth > 0) {
+        // Inside a procedure: errors and End belong to the one that called it.
+        if (m_ending)
+            throw ProgramEnd{m_status};
+        const Depth depth(m_depth);
+        procedure();
+        return;
+    }
     if (m_ending)
         return;  // after End no procedure runs
+
     try {
-        try {
-            procedure();
-        } catch (const RuntimeError& error) {
-            report(error);
-        } catch (const ProgramEnd& stop) {
-            end(stop.status);
-        } catch (const std::bad_alloc&) {
-            report(RuntimeError(err::OutOfMemory));
-        } catch (const std::exception& e) {
-            report(RuntimeError(err::Internal, errorDescription(err::Internal) + ": " + e.what()));
-        }
+        const Depth depth(m_depth);
+        procedure();
+    } catch (const RuntimeError& error) {
+        report(error);
+    } catch (const ProgramEnd& stop) {
+        end(stop.status);
+    } catch (const std::bad_alloc&) {
+        report(RuntimeError(err::OutOfMemory));
+    } catch (const std::exception& e) {
+        report(RuntimeError(err::Internal, errorDescription(err::Internal) + ": " + e.what()));
+    } catch (...) {
+        report(RuntimeError(err::Internal));
+    }
+}
+
+void Runtime::report(const RuntimeError& error) noexcept
+{
+    m_reported = true;
+    try {
+        std::fprintf(stderr, "%s\n", error.what());
+        m_backend.reportError(m_project.title, error.what());
     } catch (...) {
         // Reporting itself failed (no memory for the message box): the
         // program goes on, which is all that can be done here.
@@ -103,35 +93,28 @@ void Runtime::invoke(const std::function<void()>& procedure) noexcept
     }
 }
 
-void Runtime::report(const RuntimeError& error) const
-{
-    const std::string line = "Errore di run-time '" + std::to_string(error.number()) + "': " + error.description();
-    std::fprintf(stderr, "%s\n", line.c_str());
-    if (m_report) {
-        m_report(error);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, fromStdString(m_project.title), fromStdString(line), QMessageBox::Ok);
-    box.exec();
-}
-
-void Runtime::end(int status)
+void Runtime::end(int status) noexcept
 {
     m_ending = true;
+    m_status = status;
     for (Form* form : forms())
         form->destroyWindow();
-    QCoreApplication::exit(status);
+    m_backend.quit(status);
 }
 
-void Runtime::check(Operation operation) const
+bool Runtime::anyWindowShown() const noexcept
 {
-    if (m_fault)
-        __vbaHresultCheckObj(m_fault(operation));
+    for (const auto& entry : m_instances)
+        if (entry.second->isShown())
+            return true;
+    return false;
 }
 
-bool Runtime::faulted(Operation operation) const
+void Runtime::windowClosed() noexcept
 {
-    return m_fault && m_fault(operation) < 0;
+    // The last window on screen closing ends the program, whichever it was.
+    if (!m_ending && !anyWindowShown())
+        end(0);
 }
 
 std::vector<Form*> Runtime::forms() const

@@ -1,8 +1,9 @@
-// The runtime instance: the generator, the beep, the default instances of the
-// forms, and the one boundary through which every event procedure is called.
-// Like QApplication there is exactly one while the program runs.
+// The runtime instance: the backend, the generator, the default instances of
+// the forms, and the one boundary through which the event loop enters the
+// program. Like QApplication there is exactly one while the program runs.
 #pragma once
 
+#include "runtime/backend.hpp"
 #include "runtime/error.hpp"
 #include "runtime/random.hpp"
 
@@ -17,9 +18,6 @@
 namespace rt {
 
 class Form;
-namespace testing {
-struct Seams;
-}
 
 // What the entry point hands to ThunRTMain.
 struct ProjectHeader {
@@ -30,34 +28,34 @@ struct ProjectHeader {
     void (*startup)();       // creates, loads and shows the start-up form
 };
 
-// The form and control calls a test may make fail, one at a time. Convert
-// makes a caption read back as text that is no number.
-enum class Operation { CaptionRead, CaptionWrite, VisibleWrite, Show, Unload, Create, Convert };
-
 class Runtime {
 public:
-    explicit Runtime(const ProjectHeader& project);
+    Runtime(const ProjectHeader& project, Backend& backend, RandomSource& generator);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
     static Runtime& current();
-    static bool exists() noexcept;
 
     const ProjectHeader& project() const noexcept { return m_project; }
-    Generator& generator() noexcept { return m_generator; }
-    void beep();
+    Backend& backend() noexcept { return m_backend; }
+    RandomSource& generator() noexcept { return m_generator; }
 
-    // Runs one event procedure. Run-time errors stop here and are reported;
-    // the End statement ends the program; nothing ever escapes.
-    void invoke(const std::function<void()>& procedure) noexcept;
+    // Runs a procedure. Entered from the event loop (no procedure running),
+    // this is the boundary: run-time errors stop here and are reported, the
+    // End statement ends the program, nothing escapes. Called from inside a
+    // procedure, it lets errors and End travel up to that procedure's caller.
+    void invoke(const std::function<void()>& procedure) noexcept(false);
     bool isEnding() const noexcept { return m_ending; }
+    int endStatus() const noexcept { return m_status; }
     // Closes every window at once and leaves the event loop with status.
-    void end(int status);
+    void end(int status) noexcept;
+    // Whether a run-time error reached the boundary since the start.
+    bool anyErrorReported() const noexcept { return m_reported; }
 
-    // Raises the run-time error for an operation a test has made fail.
-    void check(Operation operation) const;
-    bool faulted(Operation operation) const;
+    // A window was unloaded: when no form is left on screen, the program ends.
+    void windowClosed() noexcept;
+    bool anyWindowShown() const noexcept;
 
     template <class F>
     F* instance() const noexcept
@@ -73,7 +71,6 @@ public:
     {
         if (F* existing = instance<F>())
             return *existing;
-        check(Operation::Create);
         auto form = std::make_unique<F>();
         F& ref = *form;
         m_instances.emplace_back(std::type_index(typeid(F)), std::move(form));
@@ -83,16 +80,16 @@ public:
     std::vector<Form*> forms() const;
 
 private:
-    friend struct testing::Seams;
-    void report(const RuntimeError& error) const;
+    void report(const RuntimeError& error) noexcept;
 
     ProjectHeader m_project;
-    Generator m_generator;
+    Backend& m_backend;
+    RandomSource& m_generator;
     std::vector<std::pair<std::type_index, std::unique_ptr<Form>>> m_instances;
-    std::function<void()> m_beep;
-    std::function<void(const RuntimeError&)> m_report;
-    std::function<HRESULT(Operation)> m_fault;
+    int m_depth = 0;  // procedures running; 0 inside the event loop
     bool m_ending = false;
+    bool m_reported = false;
+    int m_status = 0;
 };
 
 }  // namespace rt

@@ -15,35 +15,31 @@ constexpr std::array<char16_t, 32> kHighControls{
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-constexpr std::array<char16_t, 256> makeTable()
+constexpr char16_t codePoint(unsigned char b)
 {
-    std::array<char16_t, 256> table{};
-    for (std::size_t b = 0; b < table.size(); ++b)
-        table[b] = (b >= 0x80 && b <= 0x9F) ? kHighControls[b - 0x80] : static_cast<char16_t>(b);
-    return table;
+    return (b >= 0x80 && b <= 0x9F) ? kHighControls[b - 0x80] : static_cast<char16_t>(b);
 }
-
-constexpr std::array<char16_t, 256> kWindows1252 = makeTable();
 
 }  // namespace
 
-QString fromWindows1252(std::string_view bytes)
+std::string windows1252ToUtf8(std::string_view bytes)
 {
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
-    for (const char c : bytes)
-        out.append(QChar(kWindows1252[static_cast<unsigned char>(c)]));
+    std::string out;
+    out.reserve(bytes.size() * 3 / 2);
+    for (const char c : bytes) {
+        const char16_t u = codePoint(static_cast<unsigned char>(c));
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
     return out;
-}
-
-std::string toStdString(const QString& text)
-{
-    return text.toStdString();
-}
-
-QString fromStdString(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace rt

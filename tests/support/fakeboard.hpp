@@ -4,6 +4,7 @@
 
 #include "game/spin.hpp"
 #include "runtime/error.hpp"
+#include "support/scriptedgenerator.hpp"
 
 #include <array>
 #include <deque>
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace zanfiro::testing {
-
-// The generator value that yields a digit: the middle of its tenth.
-inline float valueFor(int digit)
-{
-    return (static_cast<float>(digit) + 0.5f) / 10.0f;
-}
 
 class FakeBoard final : public SpinBoard {
 public:

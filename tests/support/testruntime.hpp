@@ -1,62 +1,36 @@
-// A runtime for one test: the real forms and runtime, with the generator,
-// the beep, the error report and faults under the test's control.
+// A runtime for one test: the real forms and runtime on the fake backend,
+// with the generator under the test's control.
 #pragma once
 
 #include "runtime/operations.hpp"
+#include "support/fakebackend.hpp"
+#include "support/scriptedgenerator.hpp"
 
-#include <deque>
-#include <functional>
 #include <initializer_list>
-#include <optional>
-#include <vector>
-
-class QWidget;
-
-namespace rt::testing {
-
-// The seams the runtime opens to tests only; the program never reaches them.
-struct Seams {
-    static void injectRandom(Runtime& runtime, std::function<float()> source);
-    static void onBeep(Runtime& runtime, std::function<void()> sink);
-    static void onError(Runtime& runtime, std::function<void(const RuntimeError&)> sink);
-    static void injectFault(Runtime& runtime, std::function<HRESULT(Operation)> fault);
-};
-
-}  // namespace rt::testing
 
 namespace zanfiro::testing {
 
-struct ReportedError {
-    int number;
-    std::string description;
-};
-
 class TestRuntime {
 public:
-    TestRuntime();
+    // inner: a real backend for the fake to pass on to, or null.
+    explicit TestRuntime(rt::Backend* inner = nullptr);
     ~TestRuntime();
 
-    // Queues generator values for the digits given; the real generator
-    // takes over when they run out.
-    void play(std::initializer_list<int> digits);
-    // Makes the given operation fail with the error number until cleared.
-    void failOn(rt::Operation operation, int errorNumber);
-    void clearFaults();
-
-    // Creates, loads and shows the start-up form as the program does.
+    // Queues generator values for the digits given.
+    void play(std::initializer_list<int> digits) { generator.play(digits); }
+    // Creates, loads and shows the start-up form, as the program does.
     void start();
 
+    // The live window of a form; fails the test's expectation by throwing if none.
+    FakeWindow& window(std::string_view form) const;
+
     rt::Runtime& runtime() { return m_runtime; }
-    int beeps = 0;
-    long draws = 0;  // values taken from the generator
-    std::vector<ReportedError> errors;
+
+    FakeBackend backend;
+    ScriptedGenerator generator;
 
 private:
     rt::Runtime m_runtime;
-    std::deque<float> m_values;
-    rt::Generator m_real;  // fixed seed: a storm replays the same way
-    std::optional<rt::Operation> m_failing;
-    int m_failNumber = 0;
 };
 
 }  // namespace zanfiro::testing

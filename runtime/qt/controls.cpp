@@ -1,8 +1,12 @@
-#include "runtime/controls.hpp"
+#include "runtime/qt/controls.hpp"
 
-#include "runtime/fonts.hpp"
+#include "runtime/controlkinds.hpp"
+#include "runtime/geometry.hpp"
 #include "runtime/metafile.hpp"
-#include "runtime/metafilepainter.hpp"
+#include "runtime/metafiledraw.hpp"
+#include "runtime/qt/fonts.hpp"
+#include "runtime/qt/metafilepainter.hpp"
+#include "runtime/qt/text.hpp"
 #include "runtime/text.hpp"
 
 #include <QEvent>
@@ -16,18 +20,25 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
-namespace rt {
+namespace rt::qt {
 
 namespace {
 
 QRect pixelRect(const ControlDesign& c)
 {
-    return QRect(qRound(toPixels(c.left)), qRound(toPixels(c.top)), qRound(toPixels(c.width)),
-                 qRound(toPixels(c.height)));
+    const PixelRect r = controlRect(c);
+    return QRect(r.x, r.y, r.width, r.height);
+}
+
+QString fromDesign(std::string_view windows1252)
+{
+    return fromUtf8(windows1252ToUtf8(windows1252));
 }
 
 QColor toColor(Rgb rgb)
@@ -77,7 +88,8 @@ protected:
             pixmap.setDevicePixelRatio(ratio);
             pixmap.fill(Qt::transparent);
             QPainter painter(&pixmap);
-            paintMetafile(painter, *m_picture, QRectF(rect()));
+            QtShapePainter shapes(painter);
+            drawMetafile(shapes, *m_picture, RectF{0, 0, static_cast<double>(width()), static_cast<double>(height())});
             painter.end();
             m_rendered = std::move(pixmap);
             m_renderedFor = size();
@@ -120,8 +132,9 @@ private:
     QImage m_image;
 };
 
-// A straight line between two points given in twips, relative to the
-// widget's own corner, which the factory places at the line's bounding box.
+// A straight line. Horizontal and vertical lines fill exactly the pixels the
+// core's rule gives them; a slanted line is drawn between its two points,
+// given relative to the widget's own corner.
 class LineControl final : public QWidget {
 public:
     LineControl(QWidget* parent, QLineF line, QColor color, int width)
@@ -134,22 +147,24 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        QPen pen(m_color, m_width, Qt::SolidLine, Qt::FlatCap);
-        painter.setPen(pen);
-        // A one-pixel line sits on pixel centres so that it covers exactly one row.
-        const QPointF offset = m_width % 2 ? QPointF(0.5, 0.5) : QPointF(0, 0);
-        painter.drawLine(m_line.translated(offset));
+        if (m_line.isNull()) {
+            painter.fillRect(rect(), m_color);
+            return;
+        }
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_color, m_width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(m_line);
     }
 
 private:
-    QLineF m_line;
+    QLineF m_line;  // null for a horizontal or vertical line, which fills the widget
     QColor m_color;
     int m_width;
 };
 
 std::optional<Metafile> loadMetafile(std::string_view path)
 {
-    QFile file(fromStdString(path));
+    QFile file(fromUtf8(path));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
@@ -162,29 +177,56 @@ std::optional<Metafile> loadMetafile(std::string_view path)
     }
 }
 
-// The 32 x 32 image with the most colours, as a picture box shows an icon.
-QImage loadIcon(std::string_view path)
+// The index of the 32 x 32 image with the most colours in an ICO's directory.
+// The directory's colour count is what tells them apart: Qt decodes every
+// image to 32 bits, whatever its palette.
+int richest32(const QByteArray& ico)
 {
-    QImageReader reader(fromStdString(path));
-    QImage best;
-    int bestDepth = -1;
-    for (int i = 0; i < std::max(reader.imageCount(), 1); ++i) {
-        if (!reader.jumpToImage(i) && i > 0)
+    const auto u8 = [&](qsizetype at) { return static_cast<unsigned>(static_cast<std::uint8_t>(ico[at])); };
+    const auto u16 = [&](qsizetype at) { return u8(at) | (u8(at + 1) << 8); };
+    constexpr qsizetype kHeader = 6, kEntry = 16;
+    if (ico.size() < kHeader || u16(0) != 0 || u16(2) != 1)
+        return -1;
+    const unsigned count = u16(4);
+    int best = -1;
+    unsigned long bestColours = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const qsizetype at = kHeader + static_cast<qsizetype>(i) * kEntry;
+        if (at + kEntry > ico.size())
             break;
-        QImage img = reader.read();
-        if (img.isNull())
+        if (u8(at) != 32 || u8(at + 1) != 32)
             continue;
-        if (img.size() == QSize(32, 32) && img.depth() > bestDepth) {
-            bestDepth = img.depth();
-            best = img;
+        // A count of 0 means 256 colours or more; the bit depth then says how many.
+        const unsigned bits = u16(at + 6);
+        const unsigned long colours = u8(at + 2) != 0 ? u8(at + 2) : bits >= 8 ? (1ul << std::min(bits, 24u)) : 256ul;
+        if (best < 0 || colours > bestColours) {
+            best = static_cast<int>(i);
+            bestColours = colours;
         }
     }
     return best;
 }
 
+// The icon's 32 x 32 image with the most colours, as a picture box shows it.
+QImage loadIcon(std::string_view path)
+{
+    QFile file(fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const int index = richest32(bytes);
+    if (index < 0)
+        return {};
+    file.seek(0);
+    QImageReader reader(&file, "ico");
+    if (index > 0 && !reader.jumpToImage(index))
+        return {};
+    return reader.read();
+}
+
 void applyCommon(QWidget* w, const ControlDesign& c)
 {
-    w->setObjectName(controlObjectName(c));
+    w->setObjectName(fromUtf8(controlObjectName(c)));
     w->setFont(resolveFont(c.font));
     if (c.foreColor) {
         QPalette pal = w->palette();
@@ -192,15 +234,16 @@ void applyCommon(QWidget* w, const ControlDesign& c)
         pal.setColor(QPalette::ButtonText, toColor(*c.foreColor));
         w->setPalette(pal);
     }
-    w->setFocusPolicy(c.tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+    const bool takesFocus = kindInfo(c.kind).focusable && c.tabIndex >= 0;
+    w->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
     w->setVisible(c.visible);
 }
 
-QWidget* makeLabel(const ControlDesign& c, QWidget* parent)
+QWidget* makeLabel(const ControlDesign& c, QWidget* parent, std::function<void()>)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setText(fromWindows1252(c.caption));
+    label->setText(fromDesign(c.caption));
     const Qt::Alignment horizontal = c.alignment == Alignment::Center ? Qt::AlignHCenter
                                      : c.alignment == Alignment::Right ? Qt::AlignRight
                                                                         : Qt::AlignLeft;
@@ -213,22 +256,22 @@ QWidget* makeLabel(const ControlDesign& c, QWidget* parent)
     }
     label->setGeometry(pixelRect(c));
     applyCommon(label, c);
-    label->setFocusPolicy(Qt::NoFocus);  // labels never take the focus
     return label;
 }
 
-QWidget* makeButton(const ControlDesign& c, QWidget* parent)
+QWidget* makeButton(const ControlDesign& c, QWidget* parent, std::function<void()> clicked)
 {
-    auto* button = new CommandButton(fromWindows1252(c.caption), parent);
+    auto* button = new CommandButton(fromDesign(c.caption), parent);
     // Enter presses the focused button as well as the form's default one.
     button->setAutoDefault(true);
     button->setDefault(c.isDefault);
     button->setGeometry(pixelRect(c));
     applyCommon(button, c);
+    QObject::connect(button, &QAbstractButton::clicked, button, [clicked = std::move(clicked)] { clicked(); });
     return button;
 }
 
-QWidget* makeImage(const ControlDesign& c, QWidget* parent)
+QWidget* makeImage(const ControlDesign& c, QWidget* parent, std::function<void()>)
 {
     auto* image = new ImageBox(parent, loadMetafile(c.picture));
     image->setGeometry(pixelRect(c));
@@ -236,7 +279,7 @@ QWidget* makeImage(const ControlDesign& c, QWidget* parent)
     return image;
 }
 
-QWidget* makePicture(const ControlDesign& c, QWidget* parent)
+QWidget* makePicture(const ControlDesign& c, QWidget* parent, std::function<void()>)
 {
     auto* picture = new PictureBox(parent, loadIcon(c.picture));
     const QRect r = pixelRect(c);
@@ -245,89 +288,51 @@ QWidget* makePicture(const ControlDesign& c, QWidget* parent)
     return picture;
 }
 
-QWidget* makeLine(const ControlDesign& c, QWidget* parent)
+QWidget* makeLine(const ControlDesign& c, QWidget* parent, std::function<void()>)
 {
-    const QPointF a(toPixels(c.x1), toPixels(c.y1));
-    const QPointF b(toPixels(c.x2), toPixels(c.y2));
-    // The widget covers the line's bounding box grown by its width.
-    const QRectF box = QRectF(a, b).normalized().adjusted(-c.lineWidth, -c.lineWidth, c.lineWidth, c.lineWidth);
-    const QRect area = box.toAlignedRect();
     const QColor color = c.foreColor ? toColor(*c.foreColor) : QColor(Qt::black);
-    const QPointF origin = area.topLeft();
     // Inside-solid only moves a frame wider than one pixel inwards; a line
     // draws the same either way, so c.insideSolid needs nothing here.
-    auto* line = new LineControl(parent, QLineF(a - origin, b - origin), color, c.lineWidth);
-    line->setGeometry(area);
+    LineControl* line = nullptr;
+    if (const std::optional<PixelRect> r = lineRect(c)) {
+        line = new LineControl(parent, QLineF(), color, c.lineWidth);
+        line->setGeometry(r->x, r->y, r->width, r->height);
+    } else {
+        const QPointF a(toPixels(c.x1), toPixels(c.y1));
+        const QPointF b(toPixels(c.x2), toPixels(c.y2));
+        // The widget covers the line's bounding box grown by its width.
+        const QRect area = QRectF(a, b).normalized()
+                               .adjusted(-c.lineWidth, -c.lineWidth, c.lineWidth, c.lineWidth)
+                               .toAlignedRect();
+        const QPointF origin = area.topLeft();
+        line = new LineControl(parent, QLineF(a - origin, b - origin), color, c.lineWidth);
+        line->setGeometry(area);
+    }
     applyCommon(line, c);
     return line;
 }
 
-struct Factory {
-    ControlKind kind;
-    int layer;
-    QWidget* (*create)(const ControlDesign&, QWidget*);
-};
+QString labelCaption(const QWidget* w) { return static_cast<const QLabel*>(w)->text(); }
+void setLabelCaption(QWidget* w, const QString& text) { static_cast<QLabel*>(w)->setText(text); }
+QString buttonCaption(const QWidget* w) { return static_cast<const QAbstractButton*>(w)->text(); }
+void setButtonCaption(QWidget* w, const QString& text) { static_cast<QAbstractButton*>(w)->setText(text); }
 
-constexpr std::array kFactories{
-    Factory{ControlKind::Image, 0, &makeImage},
-    Factory{ControlKind::PictureBox, 0, &makePicture},
-    Factory{ControlKind::Line, 1, &makeLine},
-    Factory{ControlKind::Label, 2, &makeLabel},
-    Factory{ControlKind::CommandButton, 3, &makeButton},
+constexpr std::array kQtKinds{
+    QtControlKind{ControlKind::Image, &makeImage, nullptr, nullptr},
+    QtControlKind{ControlKind::PictureBox, &makePicture, nullptr, nullptr},
+    QtControlKind{ControlKind::Line, &makeLine, nullptr, nullptr},
+    QtControlKind{ControlKind::Label, &makeLabel, &labelCaption, &setLabelCaption},
+    QtControlKind{ControlKind::CommandButton, &makeButton, &buttonCaption, &setButtonCaption},
 };
-
-const Factory& factoryFor(ControlKind kind)
-{
-    for (const Factory& f : kFactories)
-        if (f.kind == kind)
-            return f;
-    throw std::invalid_argument("unknown control kind " + std::to_string(static_cast<int>(kind)));
-}
 
 }  // namespace
 
-QString controlObjectName(const ControlDesign& control)
+const QtControlKind& qtKind(ControlKind kind)
 {
-    QString name = fromStdString(control.name);
-    if (control.index >= 0)
-        name += QLatin1Char('(') + QString::number(control.index) + QLatin1Char(')');
-    return name;
+    for (const QtControlKind& k : kQtKinds)
+        if (k.kind == kind)
+            return k;
+    throw std::invalid_argument("no widget for control kind " + std::to_string(static_cast<int>(kind)));
 }
 
-QWidget* createControl(const ControlDesign& control, QWidget* parent)
-{
-    return factoryFor(control.kind).create(control, parent);
-}
-
-int controlLayer(ControlKind kind)
-{
-    return factoryFor(kind).layer;
-}
-
-bool readCaption(const QWidget* widget, QString& out)
-{
-    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-        out = label->text();
-        return true;
-    }
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
-        out = button->text();
-        return true;
-    }
-    return false;
-}
-
-bool writeCaption(QWidget* widget, const QString& text)
-{
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(text);
-        return true;
-    }
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(text);
-        return true;
-    }
-    return false;
-}
-
-}  // namespace rt
+}  // namespace rt::qt

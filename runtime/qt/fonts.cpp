@@ -1,12 +1,12 @@
-#include "runtime/fonts.hpp"
+#include "runtime/qt/fonts.hpp"
 
-#include "runtime/text.hpp"
+#include "runtime/qt/text.hpp"
 
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
 
-namespace rt {
+namespace rt::qt {
 
 namespace {
 
@@ -29,7 +29,7 @@ QFont resolveFont(const std::optional<FontDesign>& design)
         return font;
     }
 
-    const QString face = fromStdString(design->face);
+    const QString face = fromUtf8(design->face);
     font.setPixelSize(design->pixelSize);
     font.setBold(design->bold);
     // families() is a lookup in the list Qt built at start; hasFamily() would
@@ -52,4 +52,4 @@ QFont resolveFont(const std::optional<FontDesign>& design)
     return font;
 }
 
-}  // namespace rt
+}  // namespace rt::qt

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace rt {
+namespace rt::qt {
 
 // Pixel size of the default dialog font (8.25 points).
 inline constexpr int kDialogFontPixels = pointsToPixels(825);
@@ -19,4 +19,4 @@ inline constexpr int kDialogFontPixels = pointsToPixels(825);
 // of their own.
 QFont resolveFont(const std::optional<FontDesign>& design);
 
-}  // namespace rt
+}  // namespace rt::qt

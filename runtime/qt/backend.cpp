@@ -1,0 +1,257 @@
+#include "runtime/qt/backend.hpp"
+
+#include "runtime/controlkinds.hpp"
+#include "runtime/geometry.hpp"
+#include "runtime/qt/controls.hpp"
+#include "runtime/qt/text.hpp"
+#include "runtime/runtime.hpp"
+#include "runtime/text.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <cmath>
+#include <vector>
+
+namespace rt::qt {
+
+namespace {
+
+// A square icon stored as raw RGBA rows. Any image decoder would make Qt
+// load all its image plugins first, a tenth of the program's start-up.
+QImage readRawIcon(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const auto side = static_cast<int>(std::lround(std::sqrt(bytes.size() / 4.0)));
+    if (side <= 0 || side > 256 || qsizetype{4} * side * side != bytes.size())
+        return {};
+    // Rows of 4 * side bytes need no padding; copy() detaches from the buffer.
+    return QImage(reinterpret_cast<const uchar*>(bytes.constData()), side, side, QImage::Format_RGBA8888).copy();
+}
+
+// The top-level widget of a loaded form. Qt gives default and cancel buttons
+// only inside QDialog, so every form window handles them itself.
+class FormWidget final : public QWidget {
+public:
+    FormWidget(const FormDesign& design, WindowEvents& events)
+        : m_events(&events)
+    {
+        Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                | Qt::WindowCloseButtonHint;
+        // A fixed dialog stays off the taskbar; on X11 only tool windows get that hint.
+        flags |= design.border == BorderStyle::FixedDialog ? Qt::Tool : Qt::Window;
+        setWindowFlags(flags);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName(fromUtf8(design.name));
+        setWindowTitle(fromUtf8(windows1252ToUtf8(design.caption)));
+        const int w = toWholePixels(design.clientWidth);
+        const int h = toWholePixels(design.clientHeight);
+        setFixedSize(w, h);
+        if (design.left && design.top)
+            setGeometry(toWholePixels(*design.left), toWholePixels(*design.top), w, h);
+    }
+
+    // After this the window tells the core nothing more: it is being unloaded.
+    void detach() noexcept { m_events = nullptr; }
+    WindowEvents* events() const noexcept { return m_events; }
+
+    std::vector<QWidget*> controls;  // parallel to the design's controls; children of this
+    QPointer<QAbstractButton> defaultButton;
+    QPointer<QAbstractButton> cancelButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const bool escape = event->key() == Qt::Key_Escape;
+        QAbstractButton* target = enter ? defaultButton.data() : escape ? cancelButton.data() : nullptr;
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            if (target && target->isVisible() && target->isEnabled()) {
+                target->click();
+                return;
+            }
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        if (WindowEvents* events = m_events) {
+            m_events = nullptr;
+            events->closedByUser();  // destroys our QtWindow; we are deleted later
+        }
+    }
+
+private:
+    WindowEvents* m_events;
+};
+
+class QtWindow final : public NativeWindow {
+public:
+    QtWindow(const WindowSpec& spec, WindowEvents& events)
+        : m_design(spec.design), m_widget(new FormWidget(spec.design, events))  // owned by Qt: deletes itself on close
+    {
+    }
+
+    // Apart from the constructor, so that a failure here still takes the window down.
+    void build(const WindowSpec& spec)
+    {
+        FormWidget* window = m_widget;
+        const auto& controls = spec.design.controls;
+        window->controls.reserve(controls.size());
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const ControlDesign& c = controls[i];
+            QWidget* widget = qtKind(c.kind).create(c, window, [window, i] {
+                if (WindowEvents* e = window->events())
+                    e->clicked(i);
+            });
+            window->controls.push_back(widget);
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                if (c.isDefault)
+                    window->defaultButton = button;
+                if (c.isCancel)
+                    window->cancelButton = button;
+            }
+        }
+        for (const std::size_t i : spec.stacking)
+            window->controls[i]->raise();
+        for (std::size_t k = 1; k < spec.focusOrder.size(); ++k)
+            QWidget::setTabOrder(window->controls[spec.focusOrder[k - 1]], window->controls[spec.focusOrder[k]]);
+        if (!spec.focusOrder.empty())
+            window->controls[spec.focusOrder.front()]->setFocus(Qt::OtherFocusReason);
+    }
+
+    ~QtWindow() override
+    {
+        if (!m_widget)
+            return;
+        m_widget->detach();
+        m_widget->hide();
+        // Later: the window may be going away inside one of its own buttons.
+        m_widget->deleteLater();
+    }
+
+    HRESULT show() override
+    {
+        if (!m_widget)
+            return controlError(err::ObjectUnloaded);
+        const bool wasVisible = m_widget->isVisible();
+        m_widget->show();
+        if (wasVisible)
+            m_widget->raise();  // already open: bring the one window forward
+        m_widget->activateWindow();
+        return 0;
+    }
+
+    bool isShown() const override { return m_widget && m_widget->isVisible(); }
+
+    HRESULT close() override
+    {
+        if (!m_widget)
+            return 0;
+        m_widget->detach();
+        m_widget->close();
+        return 0;
+    }
+
+    HRESULT caption(std::size_t control, std::string& out) const override
+    {
+        QWidget* w = widget(control);
+        const QtControlKind& kind = qtKind(m_design.controls[control].kind);
+        if (!w || !kind.caption)
+            return controlError(err::NotSupported);
+        out = toUtf8(kind.caption(w));
+        return 0;
+    }
+
+    HRESULT setCaption(std::size_t control, std::string_view text) override
+    {
+        QWidget* w = widget(control);
+        const QtControlKind& kind = qtKind(m_design.controls[control].kind);
+        if (!w || !kind.setCaption)
+            return controlError(err::NotSupported);
+        kind.setCaption(w, fromUtf8(text));
+        return 0;
+    }
+
+    HRESULT setVisible(std::size_t control, bool visible) override
+    {
+        QWidget* w = widget(control);
+        if (!w)
+            return controlError(err::ObjectNotSet);
+        w->setVisible(visible);
+        return 0;
+    }
+
+private:
+    QWidget* widget(std::size_t control) const
+    {
+        return m_widget && control < m_widget->controls.size() ? m_widget->controls[control] : nullptr;
+    }
+
+    const FormDesign& m_design;
+    QPointer<FormWidget> m_widget;
+};
+
+}  // namespace
+
+QtBackend::QtBackend(const ProjectHeader& project, int& argc, char** argv)
+{
+    if (!QCoreApplication::instance())
+        m_app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName(fromUtf8(project.title));
+    QApplication::setDesktopFileName(fromUtf8(project.desktopId));
+    // The core ends the program when its last window closes, tool windows included.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!project.iconImages.empty()) {
+        QIcon icon;
+        for (const std::string_view image : project.iconImages)
+            icon.addPixmap(QPixmap::fromImage(readRawIcon(fromUtf8(image))));
+        QApplication::setWindowIcon(icon);
+    }
+}
+
+QtBackend::~QtBackend() = default;
+
+std::unique_ptr<NativeWindow> QtBackend::createWindow(const WindowSpec& spec, WindowEvents& events)
+{
+    auto window = std::make_unique<QtWindow>(spec, events);
+    window->build(spec);
+    return window;
+}
+
+void QtBackend::beep()
+{
+    QApplication::beep();
+}
+
+void QtBackend::reportError(std::string_view title, std::string_view message)
+{
+    QMessageBox box(QMessageBox::Critical, fromUtf8(title), fromUtf8(message), QMessageBox::Ok);
+    box.exec();
+}
+
+int QtBackend::run()
+{
+    return QApplication::exec();
+}
+
+void QtBackend::quit(int status)
+{
+    QCoreApplication::exit(status);
+}
+
+}  // namespace rt::qt

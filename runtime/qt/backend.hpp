@@ -1,0 +1,40 @@
+// The Linux backend: Qt Widgets.
+//
+// [X] Windows: fixed size from the design, system menu and close box, no
+//     minimise or maximise; a fixed dialog kept off the taskbar; placed where
+//     the design says, else by the window manager
+// [X] Controls: labels (border, alignment, colour, font, wrapping), buttons,
+//     an image box drawing the metafile at device resolution, a picture box
+//     showing an icon, lines
+// [X] Keys: Tab order, Enter on the default button, Esc on the cancel button,
+//     access keys, Enter and Space on the focused button
+// [X] Run-time errors in a message box; the beep as Qt's
+// [X] HiDPI: every size in logical pixels, pictures drawn for the device
+#pragma once
+
+#include "runtime/backend.hpp"
+
+#include <memory>
+
+class QApplication;
+
+namespace rt::qt {
+
+class QtBackend final : public Backend {
+public:
+    // Uses the running QApplication if there is one (tests make their own),
+    // else starts one with argv, which takes Qt's own options from it.
+    QtBackend(const ProjectHeader& project, int& argc, char** argv);
+    ~QtBackend() override;
+
+    std::unique_ptr<NativeWindow> createWindow(const WindowSpec& spec, WindowEvents& events) override;
+    void beep() override;
+    void reportError(std::string_view title, std::string_view message) override;
+    int run() override;
+    void quit(int status) override;
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+}  // namespace rt::qt
