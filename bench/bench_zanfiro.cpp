@@ -5,8 +5,10 @@
 #include "info/form2.hpp"
 #include "info/frmabout.hpp"
 #include "runtime/metafile.hpp"
-#include "runtime/metafilepainter.hpp"
-#include "support/testruntime.hpp"
+#include "runtime/metafiledraw.hpp"
+#include "runtime/qt/metafilepainter.hpp"
+#include "support/qttestruntime.hpp"
+#include "support/windows.hpp"
 
 #include <QApplication>
 #include <QEvent>
@@ -26,7 +28,7 @@
 #include <string>
 
 using namespace zanfiro;
-using zanfiro::testing::TestRuntime;
+using zanfiro::testing::QtTestRuntime;
 
 namespace {
 
@@ -77,10 +79,10 @@ void deleteClosedWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool failed(benchmark::State& state, const TestRuntime& runtime, long paints)
+bool failed(benchmark::State& state, const QtTestRuntime& runtime, long paints)
 {
-    if (!runtime.errors.empty()) {
-        state.SkipWithError(("run-time error " + std::to_string(runtime.errors.front().number)).c_str());
+    if (!runtime.errors().empty()) {
+        state.SkipWithError(runtime.errors().front().message.c_str());
         return true;
     }
     if (paints == 0) {
@@ -95,9 +97,9 @@ bool failed(benchmark::State& state, const TestRuntime& runtime, long paints)
 void BM_Spin(benchmark::State& state)
 {
     const bool win = state.range(0) != 0;
-    TestRuntime runtime;
+    QtTestRuntime runtime;
     runtime.start();
-    QWidget* window = rt::defaultInstance<Form1>()->window();
+    QWidget* window = zanfiro::testing::formWidget("Form1");
     auto* gira = window->findChild<QPushButton*>(QStringLiteral("Command1"));
     waitExposed(window);
     const PaintCounter counter(window);
@@ -123,9 +125,9 @@ void BM_Form1StartAndFirstPaint(benchmark::State& state)
 {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto runtime = std::make_unique<TestRuntime>();
+        auto runtime = std::make_unique<QtTestRuntime>();
         runtime->start();
-        QWidget* window = rt::defaultInstance<Form1>()->window();
+        QWidget* window = zanfiro::testing::formWidget("Form1");
         const PaintCounter counter(window);
         waitExposed(window);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -162,7 +164,8 @@ void BM_PaintBanknotes(benchmark::State& state)
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
-        rt::paintMetafile(painter, picture, QRectF(0, 0, 297, 225));
+        rt::qt::QtShapePainter shapes(painter);
+        rt::drawMetafile(shapes, picture, rt::RectF{0, 0, 297, 225});
         painter.end();
         benchmark::ClobberMemory();
     }
@@ -175,7 +178,7 @@ BENCHMARK(BM_PaintBanknotes)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 template <class F>
 void BM_OpenAndClose(benchmark::State& state)
 {
-    TestRuntime runtime;
+    QtTestRuntime runtime;
     runtime.start();
     long paints = 0;
     for (auto _ : state) {
@@ -185,7 +188,7 @@ void BM_OpenAndClose(benchmark::State& state)
                 form = &rt::__vbaNew2<F>();
             rt::show(*form);
         });
-        QWidget* window = form ? form->window() : nullptr;
+        QWidget* window = form ? zanfiro::testing::formWidget(std::string(form->design().name).c_str()) : nullptr;
         if (!window)
             break;
         const PaintCounter counter(window);
@@ -193,7 +196,7 @@ void BM_OpenAndClose(benchmark::State& state)
         paints += counter.paints;
         runtime.runtime().invoke([form] { rt::unload(*form); });
         deleteClosedWindows();
-        if (!runtime.errors.empty())
+        if (!runtime.errors().empty())
             break;
     }
     failed(state, runtime, paints);

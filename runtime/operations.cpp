@@ -1,37 +1,7 @@
 #include "runtime/operations.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 
 namespace rt {
-
-void ThunRTMain(const ProjectHeader& project, int argc, char** argv)
-{
-    int status = 1;
-    try {
-        // The program name alone when the entry point passes no command line.
-        static char name[] = "zanfiro";
-        static char* noArgs[] = {name, nullptr};
-        if (argc <= 0 || !argv) {
-            argc = 1;
-            argv = noArgs;
-        }
-        const std::unique_ptr<Backend> backend = createPlatformBackend(project, argc, argv);
-        Generator generator;
-        Runtime runtime(project, *backend, generator);
-        runtime.invoke(project.startup);
-        if (runtime.isEnding())
-            status = runtime.endStatus();
-        else if (runtime.anyWindowShown())
-            status = backend->run();
-        // else: the start left nothing on screen, a failed start; there is
-        // no loop to wait in.
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(project.title.size()), project.title.data(), e.what());
-    }
-    std::exit(status);
-}
 
 void rtcRandomize()
 {

@@ -1,74 +1,68 @@
 // Each operation the event procedures use, made to fail in turn: the failure
 // is reported once as its run-time error, and the next action works.
-#include "game/form1.hpp"
-#include "info/form2.hpp"
-#include "info/frmabout.hpp"
+#include "runtime/error.hpp"
 #include "support/testruntime.hpp"
-#include "support/windows.hpp"
 
-#include <QLabel>
-#include <QtTest>
+#include <doctest/doctest.h>
 
-using namespace zanfiro;
-using zanfiro::testing::TestRuntime;
+#include <string>
+
 using namespace zanfiro::testing;
 
-class FaultsTest : public QObject {
-    Q_OBJECT
-private slots:
-    void failingOperationIsReportedAndNextActionWorks_data();
-    void failingOperationIsReportedAndNextActionWorks();
+namespace {
+
+struct FaultCase {
+    const char* name;
+    Operation operation;
+    bool noNumber;       // the caption reads back as no number, instead of a failing call
+    const char* form;    // where the failing action is taken
+    const char* button;
+    int error;
+    const char* windowAfterRetry;  // the window that must be open after the retry
 };
 
-void FaultsTest::failingOperationIsReportedAndNextActionWorks_data()
+constexpr FaultCase kCases[] = {
+    {"caption write", Operation::CaptionWrite, false, "Form1", "Command1", 438, "Form1"},
+    {"caption read", Operation::CaptionRead, false, "Form1", "Command1", 91, "Form1"},
+    {"visibility write", Operation::VisibleWrite, false, "Form1", "Command1", 91, "Form1"},
+    {"caption that is no number", Operation::CaptionRead, true, "Form1", "Command1", rt::err::TypeMismatch, "Form1"},
+    {"show", Operation::Show, false, "Form1", "Command3", 5, "frmAbout"},
+    {"window creation", Operation::Create, false, "frmAbout", "cmdSysInfo", 7, "Form2"},
+    {"unload", Operation::Close, false, "frmAbout", "cmdOK", 364, "Form1"},
+};
+
+}  // namespace
+
+TEST_CASE("a failing operation is reported once as its run-time error and the next action works")
 {
-    QTest::addColumn<rt::Operation>("operation");
-    QTest::addColumn<QString>("form");     // where the failing action is taken
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("windowAfterRetry");  // the window that must be open after the retry
+    for (const FaultCase& c : kCases) {
+        CAPTURE(c.name);
+        TestRuntime t;
+        t.play({7, 7, 7, 7, 7, 7});
+        t.start();
+        if (std::string(c.form) == "frmAbout")
+            t.window("Form1").click("Command3");
 
-    QTest::newRow("caption write") << rt::Operation::CaptionWrite << "Form1" << "Command1" << 438 << "Form1";
-    QTest::newRow("caption read") << rt::Operation::CaptionRead << "Form1" << "Command1" << 91 << "Form1";
-    QTest::newRow("visibility write") << rt::Operation::VisibleWrite << "Form1" << "Command1" << 91 << "Form1";
-    QTest::newRow("caption conversion") << rt::Operation::Convert << "Form1" << "Command1"
-                                        << rt::err::TypeMismatch << "Form1";
-    QTest::newRow("show") << rt::Operation::Show << "Form1" << "Command3" << 5 << "frmAbout";
-    QTest::newRow("object creation") << rt::Operation::Create << "frmAbout" << "cmdSysInfo" << 7 << "Form2";
-    QTest::newRow("unload") << rt::Operation::Unload << "frmAbout" << "cmdOK" << 364 << "Form1";
-}
+        if (c.noNumber)
+            t.backend.captionsReadAsNoNumber = true;
+        else
+            t.backend.failOn(c.operation, c.error);
+        t.window(c.form).click(c.button);
+        REQUIRE(t.backend.reports.size() == 1);
+        CHECK(t.backend.reports[0].message.rfind("Errore di run-time '" + std::to_string(c.error) + "': ", 0) == 0);
+        CHECK(t.backend.beeps == 0);  // a spin cut short never beeps
 
-void FaultsTest::failingOperationIsReportedAndNextActionWorks()
-{
-    QFETCH(rt::Operation, operation);
-    QFETCH(QString, form);
-    QFETCH(QString, button);
-    QFETCH(int, error);
-    QFETCH(QString, windowAfterRetry);
-
-    TestRuntime runtime;
-    runtime.play({7, 7, 7, 7, 7, 7});
-    runtime.start();
-    if (form == "frmAbout")
-        press("Form1", "Command3");
-
-    runtime.failOn(operation, operation == rt::Operation::Convert ? 1 : error);
-    press(form.toLatin1(), button.toLatin1());
-    QCOMPARE(runtime.errors.size(), std::size_t{1});
-    QCOMPARE(runtime.errors[0].number, error);
-    QCOMPARE(runtime.beeps, 0);  // a spin cut short never beeps
-
-    runtime.clearFaults();
-    press(form.toLatin1(), button.toLatin1());
-    QCOMPARE(runtime.errors.size(), std::size_t{1});
-    QVERIFY(windowOf(windowAfterRetry.toLatin1()));
-    if (button == "Command1") {
-        QCOMPARE(runtime.beeps, 1);
-        QCOMPARE(static_cast<QLabel*>(windowOf("Form1")->findChild<QWidget*>("Label1"))->text(), "7");
+        t.backend.clearFaults();
+        t.backend.captionsReadAsNoNumber = false;
+        t.window(c.form).click(c.button);
+        CHECK(t.backend.reports.size() == 1);
+        CHECK(t.backend.window(c.windowAfterRetry) != nullptr);
+        CHECK(t.backend.window(c.windowAfterRetry)->isShown());
+        if (std::string(c.button) == "Command1") {
+            CHECK(t.backend.beeps == 1);
+            CHECK(t.window("Form1").text("Label1") == "7");
+        }
+        if (std::string(c.button) == "cmdOK")
+            CHECK(t.backend.window("frmAbout") == nullptr);
     }
-    if (button == "cmdOK")
-        QCOMPARE(visibleWindows("frmAbout"), 0);
 }
-
-QTEST_MAIN(FaultsTest)
-#include "tst_faults.moc"

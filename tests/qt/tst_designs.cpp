@@ -3,12 +3,15 @@
 #include "game/form1.hpp"
 #include "info/form2.hpp"
 #include "info/frmabout.hpp"
-#include "runtime/controls.hpp"
-#include "runtime/fonts.hpp"
-#include "support/testruntime.hpp"
+#include "runtime/controlkinds.hpp"
+#include "runtime/qt/controls.hpp"
+#include "runtime/qt/fonts.hpp"
+#include "support/qttestruntime.hpp"
+#include "support/windows.hpp"
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -43,6 +46,7 @@ private slots:
     void eventProceduresResolveToControls();
     void longTextsDecodeToTheQuotedTexts();
     void unknownControlKindIsAClearError();
+    void separatorIsEtched();
 };
 
 void DesignsTest::windowHasDesignedClientAreaAndCaption_data()
@@ -61,10 +65,10 @@ void DesignsTest::windowHasDesignedClientAreaAndCaption()
     QFETCH(QString, form);
     QFETCH(QSize, size);
     QFETCH(QString, caption);
-    testing::TestRuntime runtime;
+    testing::QtTestRuntime runtime;
     auto f = makeForm(form);
     f->load();
-    QWidget* w = f->window();
+    QWidget* w = testing::formWidget(form.toLatin1());
     QVERIFY(w);
     QCOMPARE(w->size(), size);
     QCOMPARE(w->minimumSize(), size);  // fixed border: cannot be resized
@@ -116,17 +120,18 @@ void DesignsTest::controlHasDesignedPixels()
     QFETCH(QRect, rect);
     QFETCH(bool, visible);
     QFETCH(QString, text);
-    testing::TestRuntime runtime;
+    testing::QtTestRuntime runtime;
     auto f = makeForm(form);
     f->load();
-    QWidget* w = f->window()->findChild<QWidget*>(control);
+    QWidget* w = testing::formWidget(form.toLatin1())->findChild<QWidget*>(control);
     QVERIFY(w);
     QCOMPARE(w->geometry(), rect);
     QCOMPARE(!w->isHidden(), visible);
     if (!text.isNull()) {
-        QString shown;
-        QVERIFY(rt::readCaption(w, shown));
-        QCOMPARE(shown, text);
+        const auto* label = qobject_cast<QLabel*>(w);
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        QVERIFY(label || button);
+        QCOMPARE(label ? label->text() : button->text(), text);
     }
 }
 
@@ -138,7 +143,7 @@ void DesignsTest::controlHasDesignedFont_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QColor>("color");     // invalid: the system's
     QTest::addColumn<QString>("family");   // as resolved on a machine set up by scripts/setup.sh
-    const int dialog = rt::kDialogFontPixels;
+    const int dialog = rt::qt::kDialogFontPixels;
     QTest::newRow("Form1.Label5") << "Form1" << "Label5" << 35 << true << QColor() << "Comic Neue";
     QTest::newRow("Form1.Label1") << "Form1" << "Label1" << 32 << true << QColor() << "Comic Neue";
     QTest::newRow("Form1.Label4") << "Form1" << "Label4" << 27 << true << QColor(128, 0, 128) << "DejaVu Serif";
@@ -158,10 +163,10 @@ void DesignsTest::controlHasDesignedFont()
     QFETCH(bool, bold);
     QFETCH(QColor, color);
     QFETCH(QString, family);
-    testing::TestRuntime runtime;
+    testing::QtTestRuntime runtime;
     auto f = makeForm(form);
     f->load();
-    QWidget* w = f->window()->findChild<QWidget*>(control);
+    QWidget* w = testing::formWidget(form.toLatin1())->findChild<QWidget*>(control);
     QVERIFY(w);
     QCOMPARE(w->font().pixelSize(), pixelSize);
     QCOMPARE(w->font().bold(), bold);
@@ -188,7 +193,7 @@ void DesignsTest::eventProceduresResolveToControls_data()
 void DesignsTest::eventProceduresResolveToControls()
 {
     QFETCH(QString, form);
-    testing::TestRuntime runtime;
+    testing::QtTestRuntime runtime;
     auto f = makeForm(form);
     QVERIFY(!f->events().empty());
     for (const rt::EventBinding& b : f->events()) {
@@ -211,11 +216,11 @@ void DesignsTest::eventProceduresResolveToControls()
 
 void DesignsTest::longTextsDecodeToTheQuotedTexts()
 {
-    testing::TestRuntime runtime;
+    testing::QtTestRuntime runtime;
     frmAbout about;
     about.load();
     const auto text = [&](const char* name) {
-        return about.window()->findChild<QLabel*>(name)->text();
+        return testing::formWidget("frmAbout")->findChild<QLabel*>(name)->text();
     };
     QCOMPARE(text("Label1"),
              QString::fromUtf8("Si preme il tasto \"Gira e se viene fuori un sette ( \" 7 \" ) si ha vinto una sbrega "
@@ -225,15 +230,32 @@ void DesignsTest::longTextsDecodeToTheQuotedTexts()
                                "piccole dimensioni che potrebbero essere ingerite da chi non è nel pieno possesso "
                                "delle proprie facoltà mentali, uscendo così dall'utilizzo primario per cui sono "
                                "state destinate."));
-    QVERIFY(about.window()->findChild<QLabel*>("Label1")->wordWrap());
+    QVERIFY(testing::formWidget("frmAbout")->findChild<QLabel*>("Label1")->wordWrap());
 }
 
 void DesignsTest::unknownControlKindIsAClearError()
 {
-    QWidget parent;
-    const rt::ControlDesign bogus{.name = "Bogus", .kind = static_cast<rt::ControlKind>(99)};
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rt::createControl(bogus, &parent));
-    QVERIFY(parent.children().isEmpty());
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rt::qt::qtKind(static_cast<rt::ControlKind>(99)));
+    // Every kind the core knows has a widget.
+    for (const rt::ControlKindInfo& kind : rt::kControlKinds)
+        QCOMPARE(rt::qt::qtKind(kind.kind).kind, kind.kind);
+}
+
+// The two lines of the instructions window make one etched edge: a grey row
+// with a white row right under it, one pixel further right.
+void DesignsTest::separatorIsEtched()
+{
+    testing::QtTestRuntime runtime;
+    frmAbout about;
+    about.load();
+    const QImage image = testing::formWidget("frmAbout")->grab().toImage();
+    const QRgb grey = qRgb(128, 128, 128), white = qRgb(255, 255, 255);
+    for (const int x : {6, 7, 200, 375}) {
+        QCOMPARE(image.pixel(x, 163), grey);
+        QCOMPARE(image.pixel(x, 164), x == 6 ? image.pixel(3, 164) : white);
+    }
+    QVERIFY(image.pixel(5, 163) != grey);
+    QVERIFY(image.pixel(200, 162) != grey);
 }
 
 QTEST_MAIN(DesignsTest)

@@ -1,7 +1,8 @@
 // The main window as a player meets it: start-up state, the keys that spin,
 // wins and losses on screen, and "Chiudi" ending the program.
 #include "game/form1.hpp"
-#include "support/testruntime.hpp"
+#include "support/qttestruntime.hpp"
+#include "support/windows.hpp"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +10,7 @@
 #include <QtTest>
 
 using namespace zanfiro;
-using zanfiro::testing::TestRuntime;
+using zanfiro::testing::QtTestRuntime;
 
 namespace {
 
@@ -20,7 +21,7 @@ Form1& mainForm()
 
 QWidget* control(const char* name)
 {
-    return mainForm().window()->findChild<QWidget*>(name);
+    return zanfiro::testing::formWidget("Form1")->findChild<QWidget*>(name);
 }
 
 QString caption(const char* name)
@@ -71,9 +72,9 @@ private slots:
 
 void Form1Test::startsEmptyWithFocusOnGira()
 {
-    TestRuntime runtime;
+    QtTestRuntime runtime;
     runtime.start();
-    QWidget* window = mainForm().window();
+    QWidget* window = zanfiro::testing::formWidget("Form1");
     QVERIFY(QTest::qWaitForWindowExposed(window));
     for (const char* box : {"Label1", "Label2", "Label3"})
         QCOMPARE(caption(box), QString());
@@ -85,7 +86,7 @@ void Form1Test::startsEmptyWithFocusOnGira()
     QCOMPARE(nextTabStop(control("Command1")), control("Command2"));
     QCOMPARE(nextTabStop(control("Command2")), control("Command3"));
     QCOMPARE(nextTabStop(control("Command3")), control("Command1"));
-    QCOMPARE(runtime.beeps, 0);
+    QCOMPARE(runtime.beeps(), 0);
 }
 
 void Form1Test::keysAndMousePressGira_data()
@@ -100,10 +101,10 @@ void Form1Test::keysAndMousePressGira_data()
 void Form1Test::keysAndMousePressGira()
 {
     QFETCH(int, key);
-    TestRuntime runtime;
+    QtTestRuntime runtime;
     runtime.play({1, 2, 3});
     runtime.start();
-    QVERIFY(QTest::qWaitForWindowActive(mainForm().window()));
+    QVERIFY(QTest::qWaitForWindowActive(zanfiro::testing::formWidget("Form1")));
     if (key)
         QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
     else
@@ -115,31 +116,31 @@ void Form1Test::keysAndMousePressGira()
 
 void Form1Test::winShowsIndicatorsAndLossHidesThem()
 {
-    TestRuntime runtime;
+    QtTestRuntime runtime;
     runtime.play({4, 7, 0, 1, 2, 3, 7, 7, 7});
     runtime.start();
     auto* gira = static_cast<QPushButton*>(control("Command1"));
 
     gira->click();
     QVERIFY(indicatorsShown());
-    QCOMPARE(runtime.beeps, 1);
+    QCOMPARE(runtime.beeps(), 1);
 
     gira->click();
     QVERIFY(!indicatorsShown());
-    QCOMPARE(runtime.beeps, 1);
+    QCOMPARE(runtime.beeps(), 1);
 
     gira->click();  // three sevens, still one beep
     QVERIFY(indicatorsShown());
-    QCOMPARE(runtime.beeps, 2);
-    QVERIFY(runtime.errors.empty());
+    QCOMPARE(runtime.beeps(), 2);
+    QVERIFY(runtime.errors().empty());
 }
 
 void Form1Test::screenShowsBoxesAndBanknotes()
 {
-    TestRuntime runtime;
+    QtTestRuntime runtime;
     runtime.play({7, 0, 0});
     runtime.start();
-    QWidget* window = mainForm().window();
+    QWidget* window = zanfiro::testing::formWidget("Form1");
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
     const QImage before = window->grab().toImage();
@@ -159,9 +160,9 @@ void Form1Test::screenShowsBoxesAndBanknotes()
 
 void Form1Test::chiudiEndsTheLoopWithStatusZero()
 {
-    TestRuntime runtime;
+    QtTestRuntime runtime;
     runtime.start();
-    QPointer<QWidget> window = mainForm().window();
+    QPointer<QWidget> window = zanfiro::testing::formWidget("Form1");
     QTimer::singleShot(0, [] { QTest::keyClick(control("Command2"), Qt::Key_Space); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // a hang shows as 99
     QCOMPARE(QApplication::exec(), 0);
@@ -175,16 +176,16 @@ void Form1Test::chiudiEndsTheLoopWithStatusZero()
 
 void Form1Test::failingCaptionWriteIsReportedAndProgramGoesOn()
 {
-    TestRuntime runtime;
+    QtTestRuntime runtime;
     runtime.play({7, 7, 7, 7, 1, 1});
     runtime.start();
     auto* gira = static_cast<QPushButton*>(control("Command1"));
-    runtime.failOn(rt::Operation::CaptionWrite, 91);
+    runtime.failOn(zanfiro::testing::Operation::CaptionWrite, 91);
     gira->click();
-    QCOMPARE(runtime.errors.size(), std::size_t{1});
-    QCOMPARE(runtime.errors[0].number, 91);
+    QCOMPARE(runtime.errors().size(), std::size_t{1});
+    QCOMPARE(zanfiro::testing::errorNumber(runtime.errors()[0]), 91);
     QVERIFY(!indicatorsShown());
-    QCOMPARE(runtime.beeps, 0);
+    QCOMPARE(runtime.beeps(), 0);
 
     runtime.clearFaults();
     gira->click();

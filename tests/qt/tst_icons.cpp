@@ -1,7 +1,7 @@
 // The icons are drawn by resources/gen_icons.py; these tests read the copies
 // built into the program the way Qt will, so a wrong header, palette, row
 // order or mask shows up here rather than as a garbled title bar.
-#include "support/testruntime.hpp"
+#include "support/qttestruntime.hpp"
 
 #include <QApplication>
 #include <QFile>
@@ -213,8 +213,8 @@ void TestIcons::pngMatchesIcon_data()
     QTest::addColumn<QString>("png");
     QTest::addColumn<int>("index");
 
-    QTest::newRow("16x16") << QFINDTESTDATA("../resources/zanfiro-16.png") << 2;
-    QTest::newRow("32x32") << QFINDTESTDATA("../resources/zanfiro-32.png") << 1;
+    QTest::newRow("16x16") << QFINDTESTDATA("../../resources/zanfiro-16.png") << 2;
+    QTest::newRow("32x32") << QFINDTESTDATA("../../resources/zanfiro-32.png") << 1;
 }
 
 void TestIcons::pngMatchesIcon()
@@ -233,7 +233,7 @@ void TestIcons::pngMatchesIcon()
 void TestIcons::windowIconMatchesIcon()
 {
     // The windows show the program's icon from its raw copies: the same pictures.
-    zanfiro::testing::TestRuntime runtime;
+    zanfiro::testing::QtTestRuntime runtime;
     const QIcon icon = QApplication::windowIcon();
     QVERIFY(!icon.isNull());
     comparePictures(icon.pixmap(QSize(16, 16)).toImage(), readIcon(QStringLiteral(":/zanfiro.ico"), 2));

@@ -1,6 +1,6 @@
 // The program waits for the player and does nothing else: no timers, and
 // no CPU time while idle.
-#include "support/testruntime.hpp"
+#include "support/qttestruntime.hpp"
 #include "support/windows.hpp"
 
 #include <QAbstractEventDispatcher>
@@ -37,7 +37,7 @@ private slots:
 void IdleTest::noObjectHoldsATimer()
 {
     // Every window open and the picture shown: whatever could run on its own now exists.
-    zanfiro::testing::TestRuntime runtime;
+    zanfiro::testing::QtTestRuntime runtime;
     runtime.play({7, 7, 7});
     runtime.start();
     zanfiro::testing::press("Form1", "Command1");

@@ -3,7 +3,7 @@
 #include "game/form1.hpp"
 #include "info/form2.hpp"
 #include "info/frmabout.hpp"
-#include "support/testruntime.hpp"
+#include "support/qttestruntime.hpp"
 #include "support/windows.hpp"
 
 #include <QCloseEvent>
@@ -13,7 +13,7 @@
 #include <QtTest>
 
 using namespace zanfiro;
-using zanfiro::testing::TestRuntime;
+using zanfiro::testing::QtTestRuntime;
 using namespace zanfiro::testing;
 
 namespace {
@@ -81,14 +81,15 @@ private slots:
     void chiudiClosesEveryWindowWithStatusZero();
     void closingMainFromFrameLeavesOthersUntilLastCloses();
     void failingShowIsReportedAndNextPressWorks();
+    void defaultAndCancelKeysPassOverAHiddenOrDisabledButton();
 
 private:
-    std::unique_ptr<TestRuntime> m_runtime;
+    std::unique_ptr<QtTestRuntime> m_runtime;
 };
 
 void InfoWindowsTest::init()
 {
-    m_runtime = std::make_unique<TestRuntime>();
+    m_runtime = std::make_unique<QtTestRuntime>();
     m_runtime->start();
     QVERIFY(QTest::qWaitForWindowExposed(windowOf("Form1")));
 }
@@ -145,7 +146,7 @@ void InfoWindowsTest::actionOpensOrClosesWindows()
     QCOMPARE(rt::defaultInstance<frmAbout>()->isLoaded(), aboutAfter == 1);
     if (Form2* info = rt::defaultInstance<Form2>())
         QCOMPARE(info->isLoaded(), sysInfoAfter == 1);
-    QVERIFY(m_runtime->errors.empty());
+    QVERIFY(m_runtime->errors().empty());
 }
 
 void InfoWindowsTest::repeatedOpeningLeavesOneWindow()
@@ -222,7 +223,7 @@ void InfoWindowsTest::windowsAreIndependentAndMainStaysUsable()
 
     press("Form1", "Command1");
     QCOMPARE(static_cast<QLabel*>(controlOf("Form1", "Label1"))->text(), "7");
-    QCOMPARE(m_runtime->beeps, 1);
+    QCOMPARE(m_runtime->beeps(), 1);
     press("Form1", "Command1");
     QCOMPARE(static_cast<QLabel*>(controlOf("Form1", "Label1"))->text(), "1");
     QCOMPARE(visibleWindows("frmAbout"), 1);
@@ -265,29 +266,57 @@ void InfoWindowsTest::closingMainFromFrameLeavesOthersUntilLastCloses()
 
 void InfoWindowsTest::failingShowIsReportedAndNextPressWorks()
 {
-    m_runtime->failOn(rt::Operation::Show, 5);
+    m_runtime->failOn(zanfiro::testing::Operation::Show, 5);
     openAbout();
     QCOMPARE(visibleWindows("frmAbout"), 0);
-    QCOMPARE(m_runtime->errors.size(), std::size_t{1});
-    QCOMPARE(m_runtime->errors[0].number, 5);
+    QCOMPARE(m_runtime->errors().size(), std::size_t{1});
+    QCOMPARE(zanfiro::testing::errorNumber(m_runtime->errors()[0]), 5);
 
-    m_runtime->failOn(rt::Operation::Create, 7);
+    m_runtime->failOn(zanfiro::testing::Operation::Create, 7);
     openAbout();  // the object exists now, so nothing is created
     m_runtime->clearFaults();
     openAbout();
     QCOMPARE(visibleWindows("frmAbout"), 1);
 
-    m_runtime->failOn(rt::Operation::Create, 7);
+    m_runtime->failOn(zanfiro::testing::Operation::Create, 7);
     press("frmAbout", "cmdSysInfo");
-    QCOMPARE(m_runtime->errors.back().number, 7);
-    QVERIFY(!rt::defaultInstance<Form2>());
-    m_runtime->failOn(rt::Operation::Unload, 364);
+    QCOMPARE(zanfiro::testing::errorNumber(m_runtime->errors().back()), 7);
+    QCOMPARE(visibleWindows("Form2"), 0);
+    m_runtime->failOn(zanfiro::testing::Operation::Close, 364);
     press("frmAbout", "cmdOK");
-    QCOMPARE(m_runtime->errors.back().number, 364);
+    QCOMPARE(zanfiro::testing::errorNumber(m_runtime->errors().back()), 364);
     QCOMPARE(visibleWindows("frmAbout"), 1);
     m_runtime->clearFaults();
     press("frmAbout", "cmdOK");
     QCOMPARE(visibleWindows("frmAbout"), 0);
+}
+
+// Enter and Esc press OK only while it can be pressed: hidden by a
+// procedure, or disabled, it is passed over and the window stays open.
+void InfoWindowsTest::defaultAndCancelKeysPassOverAHiddenOrDisabledButton()
+{
+    openAbout();
+    QWidget* about = windowOf("frmAbout");
+    QWidget* icon = controlOf("frmAbout", "picIcon");
+    QVERIFY(about && icon);
+
+    m_runtime->runtime().invoke([] { rt::defaultInstance<frmAbout>()->cmdOK.setVisible(false); });
+    icon->setFocus();
+    QTest::keyClick(icon, Qt::Key_Escape);
+    QTest::keyClick(icon, Qt::Key_Return);
+    QCOMPARE(visibleWindows("frmAbout"), 1);
+
+    m_runtime->runtime().invoke([] { rt::defaultInstance<frmAbout>()->cmdOK.setVisible(true); });
+    controlOf("frmAbout", "cmdOK")->setEnabled(false);
+    QTest::keyClick(icon, Qt::Key_Escape);
+    QTest::keyClick(icon, Qt::Key_Return);
+    QCOMPARE(visibleWindows("frmAbout"), 1);
+
+    controlOf("frmAbout", "cmdOK")->setEnabled(true);
+    QTest::keyClick(icon, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(visibleWindows("frmAbout"), 0);
+    QVERIFY(m_runtime->errors().empty());
 }
 
 QTEST_MAIN(InfoWindowsTest)

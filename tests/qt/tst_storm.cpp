@@ -2,7 +2,7 @@
 // the game's invariants must hold; "Chiudi" comes last and ends cleanly.
 // ZANFIRO_SOAK=1 runs a million actions instead of twenty thousand.
 #include "game/form1.hpp"
-#include "support/testruntime.hpp"
+#include "support/qttestruntime.hpp"
 #include "support/windows.hpp"
 
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include <random>
 
 using namespace zanfiro;
-using zanfiro::testing::TestRuntime;
+using zanfiro::testing::QtTestRuntime;
 using namespace zanfiro::testing;
 
 namespace {
@@ -85,7 +85,7 @@ void StormTest::invariantsHoldUnderRandomActions()
     const long actions = soak ? 1'000'000 : 20'000;
     std::mt19937 pick(20261213u);
 
-    TestRuntime runtime;
+    QtTestRuntime runtime;
     runtime.start();
     QVERIFY(QTest::qWaitForWindowExposed(windowOf("Form1")));
 
@@ -93,8 +93,8 @@ void StormTest::invariantsHoldUnderRandomActions()
     long done = 0;
     for (long i = 0; i < actions; ++i) {
         const StormAction& a = kActions[pick() % std::size(kActions)];
-        const long drawsBefore = runtime.draws;
-        const int beepsBefore = runtime.beeps;
+        const long drawsBefore = runtime.draws();
+        const int beepsBefore = runtime.beeps();
         if (!perform(a))
             continue;
         ++done;
@@ -102,9 +102,9 @@ void StormTest::invariantsHoldUnderRandomActions()
         const QString context = QStringLiteral("action %1: %2 %3").arg(i).arg(a.form, a.what);
         QVERIFY2(windowsNamed("frmAbout") <= 1 && windowsNamed("Form2") <= 1, qPrintable(context));
         QVERIFY2(windowOf("Form1") && windowOf("Form1")->isEnabled(), qPrintable(context));
-        QVERIFY2(runtime.errors.empty(), qPrintable(context));
+        QVERIFY2(runtime.errors().empty(), qPrintable(context));
 
-        const long draws = runtime.draws - drawsBefore;
+        const long draws = runtime.draws() - drawsBefore;
         QVERIFY2(draws == 0 || draws == 3, qPrintable(context));
         spun = spun || draws == 3;
         bool seven = false;
@@ -115,7 +115,7 @@ void StormTest::invariantsHoldUnderRandomActions()
         }
         QVERIFY2(!controlOf("Form1", "Image1")->isHidden() == seven, qPrintable(context));
         QVERIFY2(!controlOf("Form1", "Label5")->isHidden() == seven, qPrintable(context));
-        QVERIFY2(runtime.beeps - beepsBefore == (draws == 3 && seven ? 1 : 0), qPrintable(context));
+        QVERIFY2(runtime.beeps() - beepsBefore == (draws == 3 && seven ? 1 : 0), qPrintable(context));
     }
     QVERIFY(done > actions / 4);  // actions on closed windows are skipped
     QVERIFY(spun);

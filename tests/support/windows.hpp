@@ -16,6 +16,16 @@ inline QWidget* windowOf(const char* form)
     return nullptr;
 }
 
+// The window of a loaded form, shown or not.
+inline QWidget* formWidget(const char* form)
+{
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(form))
+            found = w;
+    return found;
+}
+
 inline QWidget* controlOf(const char* form, const char* name)
 {
     QWidget* w = windowOf(form);
