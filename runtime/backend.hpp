@@ -59,6 +59,9 @@ public:
     virtual HRESULT caption(std::size_t control, std::string& out) const = 0;
     virtual HRESULT setCaption(std::size_t control, std::string_view text) = 0;
     virtual HRESULT setVisible(std::size_t control, bool visible) = 0;
+
+    // Has a screen reader speak text once, as a notification from this window.
+    virtual void announce(std::string_view text) = 0;
 };
 
 class Backend {

@@ -64,6 +64,11 @@ struct ControlDesign {
     bool isDefault = false;
     bool isCancel = false;
 
+    std::string_view accessibleName{};  // what a screen reader calls the control, where its caption does not say
+    // A screen reader hears this control's caption whenever a procedure writes
+    // it or shows the control (as a live region would).
+    bool live = false;
+
     std::string_view picture{};  // resource path of an image or icon
     int lineWidth = 1;         // in pixels
     bool insideSolid = false;

@@ -4,7 +4,9 @@
 #include "runtime/error.hpp"
 #include "runtime/runtime.hpp"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace rt {
 
@@ -59,6 +61,10 @@ void Form::load()
     m_window = runtime.backend().createWindow(WindowSpec{m_design, stacking, focus}, *this);
     if (!m_window)
         throw RuntimeError(err::OutOfMemory);
+    m_visible.clear();
+    for (const ControlDesign& c : m_design.controls)
+        m_visible.push_back(c.visible);
+    m_liveChanged = false;
     dispatch(kFormItself, -1, Event::Load);
 }
 
@@ -94,6 +100,37 @@ void Form::dispatch(std::string_view control, int index, Event event)
             Runtime::current().invoke([this, &binding] { binding.procedure(*this); });
             return;
         }
+    }
+}
+
+void Form::announceLiveChanges() noexcept
+{
+    if (!std::exchange(m_liveChanged, false) || !m_window)
+        return;
+    std::vector<std::size_t> live;
+    for (std::size_t i = 0; i < m_design.controls.size(); ++i)
+        if (m_design.controls[i].live && i < m_visible.size() && m_visible[i])
+            live.push_back(i);
+    // Reading order: by rows from the top, left to right within a row.
+    std::stable_sort(live.begin(), live.end(), [this](std::size_t a, std::size_t b) {
+        const ControlDesign& ca = m_design.controls[a];
+        const ControlDesign& cb = m_design.controls[b];
+        return ca.top != cb.top ? ca.top < cb.top : ca.left < cb.left;
+    });
+    try {
+        std::string text;
+        for (const std::size_t i : live) {
+            std::string caption;
+            if (m_window->caption(i, caption) < 0 || caption.empty())
+                continue;
+            if (!text.empty())
+                text += ' ';
+            text += caption;
+        }
+        if (!text.empty())
+            m_window->announce(text);
+    } catch (...) {
+        // Only what a screen reader hears is lost.
     }
 }
 
@@ -146,12 +183,18 @@ void Control::setCaption(std::string_view text) const
     if (!kindInfo(m_form->design().controls[i].kind).hasCaption)
         throw RuntimeError(err::NotSupported);
     __vbaHresultCheckObj(m_form->loadedWindow().setCaption(i, text));
+    if (m_form->design().controls[i].live)
+        m_form->m_liveChanged = true;
 }
 
 void Control::setVisible(bool visible) const
 {
     const std::size_t i = slot();
     __vbaHresultCheckObj(m_form->loadedWindow().setVisible(i, visible));
+    if (i < m_form->m_visible.size())
+        m_form->m_visible[i] = visible;
+    if (visible && m_form->design().controls[i].live)
+        m_form->m_liveChanged = true;
 }
 
 }  // namespace rt

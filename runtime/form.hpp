@@ -72,6 +72,10 @@ public:
     // Takes the window down without running anything: for the end of the program.
     void destroyWindow() noexcept { m_window.reset(); }
 
+    // After a procedure: if it wrote to a live control or showed one, a screen
+    // reader hears every live control on screen, in reading order.
+    void announceLiveChanges() noexcept;
+
 private:
     friend class Control;
     void clicked(std::size_t control) noexcept override;
@@ -81,6 +85,8 @@ private:
     const FormDesign& m_design;
     std::unique_ptr<NativeWindow> m_window;
     std::vector<const Control*> m_declared;  // the Control members, registered as they are built
+    std::vector<bool> m_visible;  // each control's visibility while loaded
+    bool m_liveChanged = false;
 };
 
 // A control of a form, as the event procedures name it: a handle that finds

@@ -78,6 +78,9 @@ void Runtime::invoke(const std::function<void()>& procedure)
     } catch (...) {
         report(RuntimeError(err::Internal));
     }
+    // Back at the event loop: a screen reader hears what the procedure changed.
+    for (Form* form : forms())
+        form->announceLiveChanges();
 }
 
 void Runtime::report(const RuntimeError& error) noexcept

@@ -196,6 +196,8 @@ public:
         return 0;
     }
 
+    void announce(std::string_view) override {}
+
 private:
     QWidget* widget(std::size_t control) const
     {

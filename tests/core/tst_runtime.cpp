@@ -328,3 +328,19 @@ TEST_CASE("Chiudi ends the program at once, closing every window, with status 0"
     CHECK(t.backend.quitStatus == 0);
     CHECK(t.runtime().isEnding());
 }
+
+TEST_CASE("after each spin a screen reader is given the three digits left to right, and the win")
+{
+    TestRuntime t;
+    t.start();
+    CHECK(t.backend.announcements.empty());  // loading writes nothing live
+    t.play({1, 2, 3, 7, 0, 7, 4, 4, 4});
+    for (int spin = 0; spin < 3; ++spin)
+        t.window("Form1").click("Command1");
+    CHECK(t.backend.announcements == std::vector<std::string>{"1 2 3", "7 0 7 Hai Vinto!", "4 4 4"});
+
+    // Procedures that touch no live control are not announced.
+    t.window("Form1").click("Command3");
+    t.window("frmAbout").click("cmdOK");
+    CHECK(t.backend.announcements.size() == 3);
+}

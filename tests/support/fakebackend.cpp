@@ -142,6 +142,13 @@ rt::HRESULT FakeWindow::setVisible(std::size_t control, bool visible)
     return m_inner ? m_inner->setVisible(control, visible) : 0;
 }
 
+void FakeWindow::announce(std::string_view text)
+{
+    m_backend.announcements.emplace_back(text);
+    if (m_inner)
+        m_inner->announce(text);
+}
+
 std::size_t FakeWindow::indexOf(std::string_view control, int index) const
 {
     for (std::size_t i = 0; i < m_design.controls.size(); ++i)

@@ -49,6 +49,7 @@ public:
     std::vector<Report> reports;
     std::optional<int> quitStatus;
     std::vector<std::string> log;  // "create Form1", "show frmAbout", "close Form2", "quit 0", ...
+    std::vector<std::string> announcements;  // what a screen reader was given to say
 
 private:
     friend class FakeWindow;
@@ -72,6 +73,7 @@ public:
     rt::HRESULT caption(std::size_t control, std::string& out) const override;
     rt::HRESULT setCaption(std::size_t control, std::string_view text) override;
     rt::HRESULT setVisible(std::size_t control, bool visible) override;
+    void announce(std::string_view text) override;
 
     // What the player would do: click a control by name, close from the frame.
     void click(std::string_view control, int index = -1);
