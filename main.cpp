@@ -1,7 +1,7 @@
 #include "game/project.hpp"
 #include "runtime/operations.hpp"
 
-int main()
+int main(int argc, char** argv)
 {
-    rt::ThunRTMain(zanfiro::kProject);
+    rt::ThunRTMain(zanfiro::kProject, argc, argv);
 }

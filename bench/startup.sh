@@ -3,7 +3,7 @@
 #
 #   bench/startup.sh [-n RUNS] [ZANFIRO BASELINE]
 #
-# Defaults: build/release/Zanfiro and build/release/bench/baseline (configure
+# Defaults: build/release/zanfiro and build/release/bench/baseline (configure
 # with -DZANFIRO_BENCHMARKS=ON), 15 runs each. In a private Xvfb the two
 # programs take turns, run by run, so that a busy machine hurts both alike.
 # Each run times, from just before the process starts: its main window being
@@ -19,7 +19,7 @@ if [ "${1:-}" = "-n" ]; then
     shift 2
 fi
 here=$(cd "$(dirname "$0")/.." && pwd)
-zanfiro=${1:-$here/build/release/Zanfiro}
+zanfiro=${1:-$here/build/release/zanfiro}
 baseline=${2:-$here/build/release/bench/baseline}
 
 for tool in Xvfb python3; do

@@ -2,6 +2,7 @@
 
 #include "game/form1.hpp"
 #include "runtime/operations.hpp"
+#include "zanfiro/buildinfo.hpp"
 
 namespace zanfiro {
 
@@ -16,7 +17,7 @@ constexpr std::string_view kIconImages[] = {":/zanfiro-16.rgba", ":/zanfiro-32.r
 
 const rt::ProjectHeader kProject{
     .title = "Zanfiro",
-    .desktopId = "io.github.dunvaro.Zanfiro",
+    .desktopId = buildinfo::kAppId,
     .iconImages = kIconImages,
     .startup = &startup,
 };

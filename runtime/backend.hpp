@@ -12,6 +12,7 @@
 //   turns a failure into its run-time error.
 #pragma once
 
+#include "runtime/commandline.hpp"
 #include "runtime/design.hpp"
 #include "runtime/error.hpp"
 
@@ -83,5 +84,7 @@ public:
 
 // The backend this program was built with; defined by that backend.
 std::unique_ptr<Backend> createPlatformBackend(const ProjectHeader& project, int& argc, char** argv);
+// The command-line options that backend's window system reads for itself.
+std::span<const PlatformOption> platformOptions();
 
 }  // namespace rt

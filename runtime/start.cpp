@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace rt {
 
@@ -19,16 +23,22 @@ void ThunRTMain(const ProjectHeader& project, int argc, char** argv)
             argc = 1;
             argv = noArgs;
         }
-        const std::unique_ptr<Backend> backend = createPlatformBackend(project, argc, argv);
-        Generator generator;
-        Runtime runtime(project, *backend, generator);
-        runtime.invoke(project.startup);
-        if (runtime.isEnding())
-            status = runtime.endStatus();
-        else if (runtime.anyWindowShown())
-            status = backend->run();
-        // else: the start left nothing on screen, a failed start; there is
-        // no loop to wait in.
+        // --help, --version and mistakes are answered before any window system starts.
+        const std::vector<std::string_view> args(argv + 1, argv + argc);
+        if (const std::optional<int> answered = handleCommandLine(args, platformOptions(), std::cout, std::cerr)) {
+            status = *answered;
+        } else {
+            const std::unique_ptr<Backend> backend = createPlatformBackend(project, argc, argv);
+            Generator generator;
+            Runtime runtime(project, *backend, generator);
+            runtime.invoke(project.startup);
+            if (runtime.isEnding())
+                status = runtime.endStatus();
+            else if (runtime.anyWindowShown())
+                status = backend->run();
+            // else: the start left nothing on screen, a failed start; there is
+            // no loop to wait in.
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(project.title.size()), project.title.data(), e.what());
     }

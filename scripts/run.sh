@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target zanfiro
-exec build/release/Zanfiro
+exec build/release/zanfiro

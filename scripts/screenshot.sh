@@ -1,10 +1,10 @@
 #!/bin/sh
 # Makes docs/screenshot.png from the real program: the main window after a
 # winning spin, in a private Xvfb.
-#   scripts/screenshot.sh [PROGRAM]   (default: build/release/Zanfiro)
+#   scripts/screenshot.sh [PROGRAM]   (default: build/release/zanfiro)
 set -eu
 cd "$(dirname "$0")/.."
-program=${1:-build/release/Zanfiro}
+program=${1:-build/release/zanfiro}
 out=docs/screenshot.png
 
 display=:$(( $$ % 400 + 100 ))

@@ -3,9 +3,11 @@
 # Zanfiro needs. Quick when everything is there; asks sudo when not root.
 set -eu
 
-packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libgl-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
+packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libgl-dev doctest-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
 if [ "${1:-}" = "--test" ]; then
-    packages="$packages xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev \
+    # llvm-14 brings llvm-symbolizer-14, where clang's sanitizers look for it to
+    # give a fuzzing or ASan report its source lines.
+    packages="$packages xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev llvm-14 \
         binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev devscripts lintian file libbenchmark-dev"
 fi
 

@@ -1,18 +1,23 @@
 #!/usr/bin/env python3
 """Builds the Debian package with CPack into a scratch directory and checks
-its control fields and contents; then runs lintian on it when installed.
+its control fields and contents, that it depends on every font the windows
+are drawn with, and what lintian says of it.
 
-    check_deb.py CPACK CPACK_CONFIG
+    check_deb.py CPACK CPACK_CONFIG FONT_USAGE
 
-lintian's errors fail the check. Its warnings and notes are printed but do
-not: they are Debian's advice (a man page wording, a missing upstream
-signature) rather than a package that installs or runs badly.
+FONT_USAGE is the program that lists the faces Qt resolved for the windows;
+the package owning each face's file must be a dependency, or essential.
+
+lintian must report no error and no warning; an informational tag must be
+fixed or overridden, and every override must say why in a comment above it.
 """
 
 import collections
 import gzip
+import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 from pathlib import Path
@@ -21,7 +26,6 @@ from shipped import FILES, PACKAGE, run, tool
 
 REQUIRED_DEPENDS = {
     "libqt6widgets6",    # found by dpkg-shlibdeps from the binary's links
-    "fonts-comic-neue",  # the digits' font, loaded by name at run time
     "qt6-qpa-plugins",   # the X11/Wayland plugins, without which no window opens
 }
 
@@ -48,7 +52,7 @@ def check_control(deb, failures):
     return fields
 
 
-def check_contents(deb, version, scratch, failures):
+def check_contents(deb, version, unpacked, failures):
     listing = run("dpkg-deb", "-c", deb).stdout.splitlines()
     paths = {line.split()[-1].removeprefix("./").rstrip("/") for line in listing}
     for name in FILES:
@@ -61,8 +65,6 @@ def check_contents(deb, version, scratch, failures):
 
     # The top changelog entry has to be the version being packaged, or the
     # changelog was not updated with the version.
-    unpacked = scratch / "unpacked"
-    run("dpkg-deb", "-x", deb, unpacked)
     changelog = unpacked / f"usr/share/doc/{PACKAGE}/changelog.gz"
     if changelog.is_file():
         top = gzip.decompress(changelog.read_bytes()).decode().splitlines()[0]
@@ -71,7 +73,57 @@ def check_contents(deb, version, scratch, failures):
             failures.append(f"changelog starts {top!r}, package version is {version!r}")
 
 
-def check_lintian(deb, failures):
+def font_file(family, style):
+    """The file fontconfig, and so Qt, draws a family's style from."""
+    for pattern in (f"{family}:style={style}", family):
+        files = run("fc-list", "-f", "%{file}\n", f":family={pattern}").stdout.split()
+        if files:
+            return sorted(files)[0]
+    return None
+
+
+def check_fonts(font_usage, depends, failures):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    done = subprocess.run([font_usage], capture_output=True, text=True, env=env)
+    if done.returncode != 0:
+        failures.append(f"{font_usage} exited with {done.returncode}: {done.stderr.strip()}")
+        return
+    tool("fc-list", "fontconfig")
+    print("face the windows use -> file -> package")
+    for line in done.stdout.splitlines():
+        family, style, where = line.split("\t")
+        # Qt names a family found in two foundries "Family [foundry]".
+        family = re.sub(r" \[[^]]*\]$", "", family)
+        path = font_file(family, style)
+        if path is None:
+            failures.append(f"no font file for {family} {style} ({where})")
+            continue
+        owner = run("dpkg-query", "-S", os.path.realpath(path), check=False).stdout
+        package = owner.split(":")[0].strip() if owner else None
+        essential = package and run("dpkg-query", "-W", "-f", "${Essential}", package,
+                                    check=False).stdout.strip() == "yes"
+        print(f"  {family} {style} ({where}) -> {path} -> {package}")
+        if package is None:
+            failures.append(f"{path} ({family} {style}) belongs to no Debian package")
+        elif package not in depends and not essential:
+            failures.append(f"{family} {style}, used by {where}, comes from {package}, "
+                            "which the package does not depend on")
+
+
+def check_overrides(unpacked, failures):
+    """Every override must be explained by a comment just above it."""
+    path = unpacked / f"usr/share/lintian/overrides/{PACKAGE}"
+    if not path.is_file():
+        return
+    previous = ""
+    for line in path.read_text().splitlines():
+        if line.strip() and not line.startswith("#") and not previous.startswith("#"):
+            failures.append(f"lintian override without a comment: {line!r}")
+        previous = line
+
+
+def check_lintian(deb, unpacked, failures):
+    check_overrides(unpacked, failures)
     lintian = shutil.which("lintian")
     if not lintian:
         print("lintian is not installed: skipping its checks")
@@ -83,16 +135,17 @@ def check_lintian(deb, failures):
         if match:
             tags[match.group(1)].append(match.group(2))
     print("lintian tags:", dict(tags) or "none")
-    if tags["E"]:
-        failures.append(f"lintian errors: {sorted(set(tags['E']))}")
+    for level, name in (("E", "errors"), ("W", "warnings"), ("I", "informational tags not overridden")):
+        if tags[level]:
+            failures.append(f"lintian {name}: {sorted(set(tags[level]))}")
     # 2 means a tag at --fail-on level was found, overridden ones included
     # once shown; the tags themselves decide. 1 means lintian itself failed.
-    elif done.returncode not in (0, 2) or (done.returncode == 2 and not tags["O"]):
+    if done.returncode not in (0, 2):
         failures.append(f"lintian exited with {done.returncode}")
 
 
 def main():
-    cpack, config = sys.argv[1], sys.argv[2]
+    cpack, config, font_usage = sys.argv[1], sys.argv[2], sys.argv[3]
     for name, package in (("dpkg-deb", "dpkg"), ("dpkg-shlibdeps", "dpkg-dev")):
         tool(name, package)
     with tempfile.TemporaryDirectory(prefix="zanfiro-deb-") as tmp:
@@ -102,9 +155,12 @@ def main():
         if len(debs) != 1:
             sys.exit(f"cpack made {[d.name for d in debs]}, expected one .deb")
         failures = []
+        unpacked = scratch / "unpacked"
+        run("dpkg-deb", "-x", debs[0], unpacked)
         fields = check_control(debs[0], failures)
-        check_contents(debs[0], fields["Version"], scratch, failures)
-        check_lintian(debs[0], failures)
+        check_contents(debs[0], fields["Version"], unpacked, failures)
+        check_fonts(font_usage, depends_names(fields["Depends"]), failures)
+        check_lintian(debs[0], unpacked, failures)
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

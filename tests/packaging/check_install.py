@@ -14,7 +14,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-from shipped import APP_ID, BINARY, FILES, run, tool
+from shipped import APP_ID, BINARY, BINDIR, FILES, run, tool
 
 
 def png_size(path):
@@ -28,9 +28,9 @@ def check_files(prefix, failures):
     for name in FILES:
         if not (prefix / name).is_file():
             failures.append(f"{name} was not installed")
-    binary = prefix / "bin" / BINARY
+    binary = prefix / BINDIR / BINARY
     if binary.is_file() and not os.access(binary, os.X_OK):
-        failures.append(f"bin/{BINARY} is not executable")
+        failures.append(f"{BINDIR}/{BINARY} is not executable")
     for size in (16, 32):
         icon = prefix / f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"
         if icon.is_file() and png_size(icon) != (size, size):
@@ -57,10 +57,10 @@ def check_desktop_entry(prefix, failures):
     if "Game" not in entry.get("Categories", "").split(";"):
         failures.append(f"Categories {entry.get('Categories')!r} lack Game")
     # A menu launches Exec through PATH and draws Icon from the theme, so
-    # both must name what this very install put in bin/ and hicolor/.
+    # both must name what this very install put in games/ and hicolor/.
     command = entry.get("Exec", "").split()
-    if not command or not (prefix / "bin" / command[0]).is_file():
-        failures.append(f"Exec={entry.get('Exec')!r} is not the installed bin/{BINARY}")
+    if not command or not (prefix / BINDIR / command[0]).is_file():
+        failures.append(f"Exec={entry.get('Exec')!r} is not the installed {BINDIR}/{BINARY}")
     icon = entry.get("Icon", "")
     if not list((prefix / "share/icons/hicolor").glob(f"*/apps/{icon}.png")):
         failures.append(f"Icon={icon!r} matches no installed hicolor icon")

@@ -6,12 +6,14 @@ import subprocess
 import sys
 
 APP_ID = "io.github.dunvaro.Zanfiro"
-BINARY = "Zanfiro"
+BINARY = "zanfiro"
+# Where the install rules put it: Debian keeps games in /usr/games.
+BINDIR = "games"
 PACKAGE = "zanfiro"
 
 # Relative to the installation prefix.
 FILES = [
-    f"bin/{BINARY}",
+    f"{BINDIR}/{BINARY}",
     f"share/applications/{APP_ID}.desktop",
     f"share/metainfo/{APP_ID}.metainfo.xml",
     f"share/icons/hicolor/16x16/apps/{APP_ID}.png",

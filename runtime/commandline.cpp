@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/commandline.hpp"
+
+#include "zanfiro/buildinfo.hpp"
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+
+using zanfiro::buildinfo::kCommand;
+
+void printHelp(std::ostream& out)
+{
+    out << "Uso: " << kCommand << " [OPZIONE...]\n"
+        << "Slot machine da una leva sola: si preme «Gira» e, se fra le tre cifre\n"
+           "esce un sette, si vince.\n"
+           "\n"
+           "  -h, --help     mostra questo aiuto ed esce\n"
+           "      --version  mostra la versione ed esce\n"
+           "\n"
+           "Accetta anche le opzioni di Qt per il sistema a finestre, per esempio\n"
+           "-platform NOME, -display SCHERMO, -qwindowgeometry GEOMETRIA, -style STILE,\n"
+           "-reverse. Vedi " << kCommand << "(6).\n";
+}
+
+// The option as Qt compares it: one leading dash, "--x" being the same as "-x".
+std::string_view withoutDashes(std::string_view arg)
+{
+    arg.remove_prefix(std::min<std::size_t>(arg.find_first_not_of('-'), 2));
+    return arg;
+}
+
+const PlatformOption* findOption(std::span<const PlatformOption> options, std::string_view name)
+{
+    const auto it = std::ranges::find(options, name, &PlatformOption::name);
+    return it == options.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::optional<int> handleCommandLine(std::span<const std::string_view> args,
+                                     std::span<const PlatformOption> passThrough,
+                                     std::ostream& out, std::ostream& err)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            printHelp(out);
+            return 0;
+        }
+        if (arg == "--version") {
+            out << zanfiro::buildinfo::kProduct << ' ' << zanfiro::buildinfo::kVersionText << '\n';
+            return 0;
+        }
+        if (arg.size() < 2 || arg[0] != '-') {
+            err << kCommand << ": argomento non previsto: " << arg << " (vedi " << kCommand
+                << " --help)\n";
+            return kUsageError;
+        }
+
+        const std::string_view bare = withoutDashes(arg);
+        const std::size_t equals = bare.find('=');
+        if (const PlatformOption* option = findOption(passThrough, bare)) {
+            // Qt takes the next argument as the value whatever it looks like,
+            // so "-qwindowtitle --help" names a window and asks for no help.
+            if (option->value != OptionValue::None && ++i == args.size()) {
+                err << kCommand << ": l'opzione " << arg << " vuole un valore\n";
+                return kUsageError;
+            }
+            continue;
+        }
+        if (equals != std::string_view::npos) {
+            const PlatformOption* option = findOption(passThrough, bare.substr(0, equals));
+            if (option && option->value == OptionValue::NextOrJoined)
+                continue;
+        }
+        err << kCommand << ": opzione sconosciuta: " << arg << " (vedi " << kCommand << " --help)\n";
+        return kUsageError;
+    }
+    return std::nullopt;
+}
+
+}  // namespace rt

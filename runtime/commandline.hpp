@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// The program's command line: --help and --version, and the options the
+// window system reads for itself. Plain C++, so that answering needs no display.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+namespace rt {
+
+// How an option of the window system takes its value.
+enum class OptionValue {
+    None,         // -reverse
+    Next,         // -platform offscreen
+    NextOrJoined  // -style fusion, or -style=fusion
+};
+
+// An option the window system handles itself; the program lets it through.
+// Named without dashes: "-name" and "--name" both match, as they do for Qt.
+struct PlatformOption {
+    std::string_view name;
+    OptionValue value = OptionValue::None;
+};
+
+// Exit status for a command line the program does not understand.
+inline constexpr int kUsageError = 2;
+
+// Reads the arguments after the program's name. Returns nothing when the
+// game should start; otherwise what to exit with, having written the answer
+// (help, version) to out or a one-line complaint to err.
+std::optional<int> handleCommandLine(std::span<const std::string_view> args,
+                                     std::span<const PlatformOption> passThrough,
+                                     std::ostream& out, std::ostream& err);
+
+}  // namespace rt

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/qt/options.hpp"
+
+#include <array>
+
+namespace rt::qt {
+
+namespace {
+
+using enum OptionValue;
+
+// What QGuiApplication, QApplication and the xcb plugin of Qt 6 take out of
+// argv before the program sees it, as their documentation lists them. Options
+// of other platforms come as -platform name:option=value and need no row;
+// Qt 4's X11 options (-sync, -cmap, -ncols, -fontengine) are gone from Qt 6.
+constexpr std::array kOptions{
+    // QGuiApplication
+    PlatformOption{"platform", Next},
+    PlatformOption{"platformpluginpath", Next},
+    PlatformOption{"platformtheme", Next},
+    PlatformOption{"plugin", Next},
+    PlatformOption{"qwindowgeometry", Next},
+    PlatformOption{"qwindowicon", Next},
+    PlatformOption{"qwindowtitle", Next},
+    PlatformOption{"reverse", None},
+    PlatformOption{"session", Next},
+    PlatformOption{"style", NextOrJoined},
+    PlatformOption{"testability", None},
+    // On X11 the shorter names of the three -qwindow options.
+    PlatformOption{"geometry", Next},
+    PlatformOption{"title", Next},
+    PlatformOption{"icon", Next},
+    // QApplication
+    PlatformOption{"stylesheet", NextOrJoined},
+    PlatformOption{"widgetcount", None},
+    // QCoreApplication, for a QML debugger
+    PlatformOption{"qmljsdebugger", NextOrJoined},
+    // The xcb (X11) platform plugin
+    PlatformOption{"display", Next},
+    PlatformOption{"name", Next},
+    PlatformOption{"visual", Next},
+    PlatformOption{"nograb", None},
+    PlatformOption{"dograb", None},
+};
+
+}  // namespace
+
+std::span<const PlatformOption> platformOptions()
+{
+    return kOptions;
+}
+
+}  // namespace rt::qt
