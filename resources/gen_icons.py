@@ -269,7 +269,7 @@ def rgba(pixels):
 
 def png(pixels):
     """An indexed PNG, four bits a pixel: index 0 is transparent, the rest
-    are the VGA colours the picture uses, in VGA order. A quarter of the
+    are the VGA colours the picture uses, in VGA order. An eighth of the
     RGBA size, which matters for stored (uncompressed) data at 256x256."""
     size = len(pixels)
     used = {p for row in pixels for p in row if p is not None}
