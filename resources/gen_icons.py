@@ -7,6 +7,9 @@ zanfiro.ico   the program's icon: 32x32 2 colours, 32x32 16 colours, 16x16 16 co
 about.ico     the instructions box's icon: 32x32 16 colours
 zanfiro-16.png, zanfiro-32.png
               the 16-colour images again, for the desktop's hicolor theme
+zanfiro-48.png, zanfiro-64.png, zanfiro-128.png, zanfiro-256.png, zanfiro.svg
+              the 32x32 window redrawn from its rectangles for docks and app
+              grids, which ask for large icons and would blur a scaled-up 32
 zanfiro-16.rgba, zanfiro-32.rgba
               the same as raw RGBA rows, for the window icon: read without
               any image decoder, so the program starts without loading one
@@ -85,6 +88,15 @@ WINDOW_32 = """
 ................................
 """
 
+# The same window as rectangles on the 32x32 grid: left, top, right, bottom,
+# the right and bottom edges exclusive. WINDOW_32 is exactly these at one
+# pixel a unit (main() checks it), and every larger size and the SVG come
+# from them.
+GRID = 32
+FRAME = (1, 3, 28, 27)
+TITLE_BOTTOM = 8  # where the outline under the cyan strip starts
+SHADOW_OFFSET = 2
+
 WINDOW_16 = """
 ................
 ................
@@ -149,6 +161,44 @@ def picture(art, size):
     return [[None if ch == '.' else VGA[INK[ch]] for ch in r] for r in rows]
 
 
+def window_rects(size):
+    """The window at SIZE pixels as (colour, left, top, right, bottom), in
+    painting order. Edges land on whole pixels and the outline is a whole
+    number of pixels thick, the same all round, so nothing is blurred."""
+    def at(c):
+        return (c * size + GRID // 2) // GRID  # round half up, in integers
+    line = max(1, at(1))
+    left, top, right, bottom = (at(c) for c in FRAME)
+    shift = at(SHADOW_OFFSET)
+    title = at(TITLE_BOTTOM)
+    return [
+        (VGA[8], left + shift, top + shift, right + shift, bottom + shift),
+        (VGA[0], left, top, right, bottom),
+        (VGA[14], left + line, top + line, right - line, title),
+        (VGA[15], left + line, title + line, right - line, bottom - line),
+    ]
+
+
+def draw(rects, size):
+    pixels = [[None] * size for _ in range(size)]
+    for colour, left, top, right, bottom in rects:
+        for y in range(top, bottom):
+            pixels[y][left:right] = [colour] * (right - left)
+    return pixels
+
+
+def svg(rects, size):
+    # crispEdges keeps a renderer from smoothing edges that fall between
+    # pixels at sizes that are not a multiple of the grid.
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" '
+           f'viewBox="0 0 {size} {size}" shape-rendering="crispEdges">']
+    for (r, g, b), left, top, right, bottom in rects:
+        out.append(f'  <rect x="{left}" y="{top}" width="{right - left}" height="{bottom - top}" '
+                   f'fill="#{r:02X}{g:02X}{b:02X}"/>')
+    out.append('</svg>')
+    return ('\n'.join(out) + '\n').encode('ascii')
+
+
 def to_mono(pixels):
     # Black and white only: the cyan strip becomes a checkerboard so it stays
     # a strip inside the outline, and the shadow goes solid black.
@@ -199,7 +249,7 @@ def ico(images):
 
 def zlib_stored(raw):
     # Stored deflate blocks: the bytes come out the same whatever zlib build
-    # runs this, and a 32x32 image is only a few kilobytes anyway.
+    # (or zlib-ng) runs this; the largest icon is still only 33 kB.
     out = bytearray(b'\x78\x01')
     for start in range(0, max(len(raw), 1), 0xFFFF):
         block = raw[start:start + 0xFFFF]
@@ -218,19 +268,32 @@ def rgba(pixels):
 
 
 def png(pixels):
+    """An indexed PNG, four bits a pixel: index 0 is transparent, the rest
+    are the VGA colours the picture uses, in VGA order. An eighth of the
+    RGBA size, which matters for stored (uncompressed) data at 256x256."""
     size = len(pixels)
-    rows = rgba(pixels)
+    used = {p for row in pixels for p in row if p is not None}
+    palette = [(0, 0, 0)] + [c for c in VGA if c in used]
+    if len(palette) > 16:
+        raise ValueError("more colours than four bits can index")
+    index = {c: i for i, c in enumerate(palette)}
     raw = bytearray()
-    for y in range(size):
+    for row in pixels:
         raw.append(0)  # filter: none
-        raw += rows[y * size * 4:(y + 1) * size * 4]
+        line = bytearray((size + 1) // 2)
+        for x, p in enumerate(row):
+            if p is not None:
+                line[x // 2] |= index[p] << (4 if x % 2 == 0 else 0)
+        raw += line
 
     def chunk(kind, data):
         return (struct.pack('>I', len(data)) + kind + data
                 + struct.pack('>I', zlib.crc32(kind + data)))
 
     return (b'\x89PNG\r\n\x1a\n'
-            + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0))
+            + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 4, 3, 0, 0, 0))
+            + chunk(b'PLTE', b''.join(bytes(c) for c in palette))
+            + chunk(b'tRNS', b'\x00')
             + chunk(b'IDAT', zlib_stored(bytes(raw)))
             + chunk(b'IEND', b''))
 
@@ -244,6 +307,8 @@ def main(argv):
     window32 = picture(WINDOW_32, 32)
     window16 = picture(WINDOW_16, 16)
     about32 = picture(ABOUT_32, 32)
+    if draw(window_rects(GRID), GRID) != window32:
+        raise ValueError("the window's rectangles no longer draw WINDOW_32")
 
     files = {
         'zanfiro.ico': ico([bmp_icon(to_mono(window32), MONO, 1),
@@ -254,7 +319,10 @@ def main(argv):
         'zanfiro-32.png': png(window32),
         'zanfiro-16.rgba': rgba(window16),
         'zanfiro-32.rgba': rgba(window32),
+        'zanfiro.svg': svg(window_rects(GRID), GRID),
     }
+    for size in (48, 64, 128, 256):
+        files[f'zanfiro-{size}.png'] = png(draw(window_rects(size), size))
     for name, data in files.items():
         (outdir / name).write_bytes(data)
 

@@ -3,26 +3,34 @@
 # the windows' titles, sizes and places, the keys and clicks that drive them,
 # and the banknotes drawn sharp at twice the scale.
 #
-#   e2e.sh PROGRAM [session|scaled|all]
+#   e2e.sh PROGRAM [session|scaled|all] [DESKTOP_FILE]
 #
-# "session" opens, drives and closes every window; "scaled" spins at
-# QT_SCALE_FACTOR=2 until the banknotes show and looks at their edges.
+# "session" opens, drives and closes every window, and checks that the
+# windows' WM_CLASS is the StartupWMClass of DESKTOP_FILE when one is given;
+# "scaled" spins at QT_SCALE_FACTOR=2 until the banknotes show and looks at
+# their edges.
 # Screenshots of a failed run stay in ./e2e-<mode>/ (the working directory).
 # Exits 77 (skipped) when a tool it needs is missing.
 
 set -u -o pipefail
 
-program=${1:?usage: e2e.sh PROGRAM [session|scaled|all]}
+program=${1:?usage: e2e.sh PROGRAM [session|scaled|all] [DESKTOP_FILE]}
 mode=${2:-all}
+desktop_file=${3:-}
 case "$mode" in session | scaled | all) ;; *) echo "e2e: unknown mode '$mode'" >&2; exit 2 ;; esac
 
-for tool in Xvfb xdotool xwininfo import convert od awk cksum; do
+for tool in Xvfb xdotool xwininfo xprop import convert od awk cksum; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "e2e: $tool is not installed; skipping (scripts/setup.sh --test installs it)"
         exit 77
     fi
 done
 [ -x "$program" ] || { echo "e2e: no program at $program" >&2; exit 2; }
+if [ -n "$desktop_file" ]; then
+    startup_wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_file") ||
+        { echo "e2e: cannot read $desktop_file" >&2; exit 2; }
+    [ -n "$startup_wm_class" ] || { echo "e2e: $desktop_file has no StartupWMClass" >&2; exit 2; }
+fi
 
 readonly MAIN_TITLE='Zanfiro by Dunvaro (r)'
 readonly ABOUT_TITLE='Informazioni su Zanfiro           (c)'
@@ -137,6 +145,21 @@ green_pixels() {
     convert "$1" -crop "$2" +repage -depth 8 rgb:- | od -An -tx1 -v -w3 | grep -c -x ' 00 \(80\|ff\) 00' || true
 }
 
+# The class part of a window's WM_CLASS, the second of its two strings.
+wm_class() {
+    xprop -id "$1" WM_CLASS | awk -F'"' '/^WM_CLASS\(STRING\) = / && NF >= 5 { print $4 }'
+}
+
+# Docks group a window under the launcher whose StartupWMClass is its class.
+check_wm_class() {
+    [ -n "$desktop_file" ] || return 0
+    local class
+    class=$(wm_class "$1")
+    [ "$class" = "$startup_wm_class" ] ||
+        fail "the $2's WM_CLASS class is '$class', the desktop file's StartupWMClass '$startup_wm_class'"
+    pass "the $2's WM_CLASS class is the desktop file's StartupWMClass, '$class'"
+}
+
 # Without a window manager only an explicit focus request moves the keyboard.
 focus() { timeout 5 xdotool windowfocus --sync "$1" || fail "could not focus window $1"; }
 
@@ -214,6 +237,7 @@ boxes_sum() {
 session() {
     start_program
     find_main_window 470 351
+    check_wm_class "$main" "main window"
     poll 10 painted "$main" 470x351+0+0 || fail "main window never painted"
 
     # Return presses "Gira", the focused default: every empty box gets a digit.
@@ -266,6 +290,7 @@ session() {
     [ "${w}x${h}" = 382x251 ] || fail "instructions window is ${w}x${h}, not 382x251"
     [ "$x,$y" = 156,129 ] || fail "instructions client area is at $x,$y, not 156,129"
     pass "instructions window is 382x251 at 156,129"
+    check_wm_class "$about" "instructions window"
 
     say "Alt+S in the instructions opens one 'System Info'"
     focus "$about"

@@ -14,7 +14,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-from shipped import APP_ID, BINARY, BINDIR, FILES, run, tool
+from shipped import APP_ID, BINARY, BINDIR, FILES, ICON_SIZES, run, tool
 
 
 def png_size(path):
@@ -31,10 +31,20 @@ def check_files(prefix, failures):
     binary = prefix / BINDIR / BINARY
     if binary.is_file() and not os.access(binary, os.X_OK):
         failures.append(f"{BINDIR}/{BINARY} is not executable")
-    for size in (16, 32):
+    for size in ICON_SIZES:
         icon = prefix / f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"
         if icon.is_file() and png_size(icon) != (size, size):
             failures.append(f"{icon.relative_to(prefix)} is {png_size(icon)}, not {size}x{size}")
+    # A theme loader drops an SVG it cannot parse or size, silently.
+    svg = prefix / f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"
+    if svg.is_file():
+        try:
+            root = ET.parse(svg).getroot()
+        except ET.ParseError as error:
+            failures.append(f"{svg.relative_to(prefix)} is not XML: {error}")
+        else:
+            if root.tag != "{http://www.w3.org/2000/svg}svg" or not root.get("viewBox"):
+                failures.append(f"{svg.relative_to(prefix)} is not an SVG with a viewBox")
 
 
 def check_desktop_entry(prefix, failures):
@@ -61,6 +71,9 @@ def check_desktop_entry(prefix, failures):
     command = entry.get("Exec", "").split()
     if not command or not (prefix / BINDIR / command[0]).is_file():
         failures.append(f"Exec={entry.get('Exec')!r} is not the installed {BINDIR}/{BINARY}")
+    # Docks tie windows to the entry by it; the end-to-end test checks the value.
+    if not entry.get("StartupWMClass"):
+        failures.append("the desktop entry has no StartupWMClass")
     icon = entry.get("Icon", "")
     if not list((prefix / "share/icons/hicolor").glob(f"*/apps/{icon}.png")):
         failures.append(f"Icon={icon!r} matches no installed hicolor icon")

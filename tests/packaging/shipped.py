@@ -10,14 +10,15 @@ BINARY = "zanfiro"
 # Where the install rules put it: Debian keeps games in /usr/games.
 BINDIR = "games"
 PACKAGE = "zanfiro"
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 # Relative to the installation prefix.
 FILES = [
     f"{BINDIR}/{BINARY}",
     f"share/applications/{APP_ID}.desktop",
     f"share/metainfo/{APP_ID}.metainfo.xml",
-    f"share/icons/hicolor/16x16/apps/{APP_ID}.png",
-    f"share/icons/hicolor/32x32/apps/{APP_ID}.png",
+    *(f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES),
+    f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     f"share/man/man6/{BINARY}.6.gz",
     f"share/doc/{PACKAGE}/copyright",
     f"share/doc/{PACKAGE}/changelog.gz",

@@ -1,6 +1,7 @@
 // The icons are drawn by resources/gen_icons.py; these tests read the copies
 // built into the program the way Qt will, so a wrong header, palette, row
 // order or mask shows up here rather than as a garbled title bar.
+#include "game/project.hpp"
 #include "support/qttestruntime.hpp"
 
 #include <QApplication>
@@ -9,8 +10,12 @@
 #include <QImage>
 #include <QImageReader>
 #include <QList>
+#include <QPainter>
 #include <QtEndian>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -87,7 +92,11 @@ private slots:
     void pixels();
     void pngMatchesIcon_data();
     void pngMatchesIcon();
+    void largerPngFollowsIcon_data();
+    void largerPngFollowsIcon();
+    void svgMatchesIcon();
     void windowIconMatchesIcon();
+    void windowsNameTheDesktopFile();
 };
 
 void TestIcons::layout_data()
@@ -230,6 +239,94 @@ void TestIcons::pngMatchesIcon()
     comparePictures(desktop, icon);
 }
 
+void TestIcons::largerPngFollowsIcon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("slack");
+
+    // Whole multiples are the 32x32 image with every pixel made a square;
+    // 48 puts edges one and a half pixels apart, so they may move half a
+    // pixel of the 32x32 grid either way.
+    QTest::newRow("48x48") << 48 << 0.5;
+    QTest::newRow("64x64") << 64 << 0.0;
+    QTest::newRow("128x128") << 128 << 0.0;
+    QTest::newRow("256x256") << 256 << 0.0;
+}
+
+void TestIcons::largerPngFollowsIcon()
+{
+    QFETCH(int, size);
+    QFETCH(double, slack);
+
+    const QString path = QFINDTESTDATA(QStringLiteral("../../resources/zanfiro-%1.png").arg(size));
+    QVERIFY2(!path.isEmpty(), "the desktop's PNG copy is missing");
+    const QImage large = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    const QImage icon = readIcon(QStringLiteral(":/zanfiro.ico"), 1);
+    QCOMPARE(large.size(), QSize(size, size));
+    QVERIFY(!icon.isNull());
+
+    // The 32x32 pixels under a large pixel's span, widened by the slack.
+    const double step = 32.0 / size;
+    const auto under = [&](int i) {
+        const int first = std::max(0, int(std::floor(i * step - slack)));
+        const int last = std::min(31, int(std::ceil((i + 1) * step + slack)) - 1);
+        return std::pair{first, last};
+    };
+    for (int y = 0; y < size; ++y) {
+        const auto [top, bottom] = under(y);
+        for (int x = 0; x < size; ++x) {
+            const auto [left, right] = under(x);
+            const QRgb p = large.pixel(x, y);
+            // Crisp: no blended colour and no partly transparent pixel.
+            bool found = false;
+            for (int sy = top; sy <= bottom && !found; ++sy) {
+                for (int sx = left; sx <= right && !found; ++sx) {
+                    const QRgb q = icon.pixel(sx, sy);
+                    found = qAlpha(p) == 0 ? qAlpha(q) == 0 : qAlpha(q) == 255 && p == q;
+                }
+            }
+            if (!found)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 (#%3) is not in the 32x32 picture at %4..%5,%6..%7")
+                                     .arg(x).arg(y).arg(p, 8, 16, QLatin1Char('0'))
+                                     .arg(left).arg(right).arg(top).arg(bottom)));
+        }
+    }
+}
+
+void TestIcons::svgMatchesIcon()
+{
+    // The scalable icon is flat rectangles; drawn at its own 32 units, one
+    // pixel each, it must be the 32x32 16-colour image.
+    const QString path = QFINDTESTDATA("../../resources/zanfiro.svg");
+    QVERIFY2(!path.isEmpty(), "the desktop's SVG copy is missing");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&file);
+    QImage drawn(32, 32, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    int rects = 0;
+    while (svg.readNextStartElement()) {
+        const QXmlStreamAttributes a = svg.attributes();
+        if (svg.name() == QLatin1String("svg")) {
+            QCOMPARE(a.value("viewBox"), QLatin1String("0 0 32 32"));
+            continue;  // into its children
+        }
+        QCOMPARE(svg.name(), QLatin1String("rect"));
+        const QColor fill(a.value("fill").toString());
+        QVERIFY2(fill.isValid(), qPrintable(a.value("fill").toString()));
+        painter.fillRect(QRect(a.value("x").toInt(), a.value("y").toInt(), a.value("width").toInt(),
+                               a.value("height").toInt()),
+                         fill);
+        ++rects;
+        svg.skipCurrentElement();
+    }
+    painter.end();
+    QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+    QVERIFY(rects > 0);
+    comparePictures(drawn, readIcon(QStringLiteral(":/zanfiro.ico"), 1));
+}
+
 void TestIcons::windowIconMatchesIcon()
 {
     // The windows show the program's icon from its raw copies: the same pictures.
@@ -238,6 +335,21 @@ void TestIcons::windowIconMatchesIcon()
     QVERIFY(!icon.isNull());
     comparePictures(icon.pixmap(QSize(16, 16)).toImage(), readIcon(QStringLiteral(":/zanfiro.ico"), 2));
     comparePictures(icon.pixmap(QSize(32, 32)).toImage(), readIcon(QStringLiteral(":/zanfiro.ico"), 1));
+}
+
+void TestIcons::windowsNameTheDesktopFile()
+{
+#ifdef ZANFIRO_APP_ID
+    // A dock finds the launcher, and with it the icon, by the Wayland app id
+    // (the desktop file's name) or by the X11 WM_CLASS class, which Qt takes
+    // from the application name.
+    using zanfiro::kProject;
+    QCOMPARE(QByteArray(kProject.desktopId.data(), qsizetype(kProject.desktopId.size())),
+             QByteArray(ZANFIRO_APP_ID));
+    QCOMPARE(QByteArray(kProject.title.data(), qsizetype(kProject.title.size())), QByteArray(ZANFIRO_WM_CLASS));
+#else
+    QSKIP("no desktop file is made on this platform");
+#endif
 }
 
 QTEST_MAIN(TestIcons)
