@@ -2,86 +2,79 @@
 #include "game/spin.hpp"
 #include "runtime/random.hpp"
 
-#include <QtTest>
+#include <doctest/doctest.h>
 
 #include <array>
 #include <chrono>
-#include <cmath>
+#include <cstdint>
+#include <string>
 #include <thread>
 
 namespace {
 
-// The spin with the real generator and nothing else.
-class GeneratorBoard final : public zanfiro::SpinBoard {
-public:
-    explicit GeneratorBoard(rt::Generator& g) : m_generator(g) {}
-    std::array<std::string, zanfiro::kBoxes> captions{};
-    bool won = false;
+constexpr std::uint32_t kValues = 1u << 24;  // every value the generator can return
 
-    std::string caption(int box) override { return captions[static_cast<std::size_t>(box)]; }
-    void setCaption(int box, const std::string& text) override { captions[static_cast<std::size_t>(box)] = text; }
-    void setPictureVisible(bool visible) override { won = visible; }
+// Plays every generator value once, in order, through the spin and counts the
+// digit each one becomes, so the spin's own arithmetic decides the digit.
+class EveryValueBoard final : public zanfiro::SpinBoard {
+public:
+    std::array<std::uint32_t, 10> counts{};
+    std::uint32_t malformed = 0;  // captions that are not one digit
+
+    bool done() const { return m_drawn >= kValues; }
+
+    std::string caption(int box) override { return m_captions[static_cast<std::size_t>(box)]; }
+    void setCaption(int box, const std::string& text) override
+    {
+        m_captions[static_cast<std::size_t>(box)] = text;
+        if (m_drawn > kValues)
+            return;  // the last spin's draws past the end, wrapped back to 0
+        if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
+            ++counts[static_cast<std::size_t>(text[0] - '0')];
+        else
+            ++malformed;
+    }
+    void setPictureVisible(bool) override {}
     void setBannerVisible(bool) override {}
-    float nextRandom() override { return m_generator.next(); }
+    float nextRandom() override { return rt::Generator::fromBits(m_drawn++); }
     void beep() override {}
 
 private:
-    rt::Generator& m_generator;
+    std::array<std::string, zanfiro::kBoxes> m_captions{};
+    std::uint32_t m_drawn = 0;
 };
 
 }  // namespace
 
-class GeneratorTest : public QObject {
-    Q_OBJECT
-private slots:
-    void bitsMapIntoHalfOpenUnitRange();
-    void millionSpinsAreFair();
-    void randomizeAtDifferentTimesDiffers();
-};
-
-void GeneratorTest::bitsMapIntoHalfOpenUnitRange()
+TEST_CASE("fromBits maps 24 bits into the half-open unit range")
 {
-    QCOMPARE(rt::Generator::fromBits(0), 0.0f);
-    QCOMPARE(rt::Generator::fromBits(0xFFFFFFu), 1.0f - 0x1p-24f);
-    QVERIFY(rt::Generator::fromBits(0xFFFFFFu) < 1.0f);
+    CHECK(rt::Generator::fromBits(0) == 0.0f);
+    CHECK(rt::Generator::fromBits(0xFFFFFFu) == 1.0f - 0x1p-24f);
+    CHECK(rt::Generator::fromBits(0xFFFFFFu) < 1.0f);
     // Bits above the 24 used are ignored rather than pushing the value past 1.
-    QCOMPARE(rt::Generator::fromBits(0xFFFFFFFFu), 1.0f - 0x1p-24f);
+    CHECK(rt::Generator::fromBits(0xFFFFFFFFu) == 1.0f - 0x1p-24f);
 }
 
-void GeneratorTest::millionSpinsAreFair()
+TEST_CASE("every digit comes from as many generator values as any other, give or take one")
 {
-    rt::Generator generator;
-    generator.randomize();
-    GeneratorBoard board(generator);
-
-    constexpr int kSpins = 1'000'000;
-    std::array<std::array<long, 10>, zanfiro::kBoxes> counts{};
-    long wins = 0;
-    for (int i = 0; i < kSpins; ++i) {
+    // 2^24 values over ten digits is 1,677,721.6 each: a fair mapping gives
+    // every digit 1,677,721 or 1,677,722 of them, and no value becomes 10.
+    EveryValueBoard board;
+    while (!board.done())
         zanfiro::spin(board);
-        wins += board.won ? 1 : 0;
-        for (std::size_t box = 0; box < counts.size(); ++box) {
-            QCOMPARE(board.captions[box].size(), std::size_t{1});
-            ++counts[box][static_cast<std::size_t>(board.captions[box][0] - '0')];
-        }
-    }
 
-    const double p = 1.0 - 0.9 * 0.9 * 0.9;
-    const double sd = std::sqrt(p * (1 - p) / kSpins);
-    const double rate = static_cast<double>(wins) / kSpins;
-    QVERIFY2(std::abs(rate - p) < 4 * sd, qPrintable(QString("win rate %1").arg(rate)));
-
-    // Chi-square with 9 degrees of freedom; 33.72 is the 1-in-10,000 tail.
-    for (const auto& digits : counts) {
-        const double expected = kSpins / 10.0;
-        double chi2 = 0;
-        for (const long n : digits)
-            chi2 += (n - expected) * (n - expected) / expected;
-        QVERIFY2(chi2 < 33.72, qPrintable(QString("chi-square %1").arg(chi2)));
+    CHECK(board.malformed == 0);
+    std::uint32_t total = 0;
+    for (std::size_t digit = 0; digit < board.counts.size(); ++digit) {
+        CAPTURE(digit);
+        CHECK(board.counts[digit] >= 1'677'721u);
+        CHECK(board.counts[digit] <= 1'677'722u);
+        total += board.counts[digit];
     }
+    CHECK(total == kValues);
 }
 
-void GeneratorTest::randomizeAtDifferentTimesDiffers()
+TEST_CASE("randomize at two different moments gives two different sequences")
 {
     auto firstValues = [] {
         rt::Generator g;
@@ -92,14 +85,14 @@ void GeneratorTest::randomizeAtDifferentTimesDiffers()
         return v;
     };
     const auto a = firstValues();
+    // The seed mixes in the clock: make sure it has moved even where the
+    // system's entropy source is weak.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const auto b = firstValues();
-    QVERIFY(a != b);
+    CHECK(a != b);
 
     // Without randomizing, the sequence is the same fixed one every time.
     rt::Generator x, y;
-    QCOMPARE(x.next(), y.next());
+    for (int i = 0; i < 8; ++i)
+        CHECK(x.next() == y.next());
 }
-
-QTEST_APPLESS_MAIN(GeneratorTest)
-#include "tst_generator.moc"

@@ -1,494 +1,411 @@
-// The metafile reader and painter: the shipped banknotes drawing, playback
-// rules on small hand-made files, and a table of broken files that must be
-// refused with the right reason instead of crashing.
+// The metafile reader and the drawing's geometry: the shipped banknotes
+// drawing, playback rules on small hand-made files, the mapping onto a target,
+// and a table of broken files that must be refused with the right reason
+// instead of crashing.
 #include "runtime/metafile.hpp"
-#include "runtime/metafilepainter.hpp"
+#include "runtime/metafiledraw.hpp"
+#include "support/metafilebytes.hpp"
+#include "support/recordingpainter.hpp"
 
-#include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QPoint>
-#include <QSet>
-#include <QtTest>
+#include <doctest/doctest.h>
 
 #include <algorithm>
-#include <initializer_list>
+#include <cstdint>
+#include <limits>
 #include <optional>
-#include <utility>
+#include <set>
+#include <string>
 #include <vector>
 
-namespace {
+using namespace zanfiro::testing::wmf;
+using zanfiro::testing::DrawnShape;
+using zanfiro::testing::RecordingPainter;
 
-enum : quint16 {
-    kEof = 0x0000,
-    kSetBkMode = 0x0102,
-    kSetPolyFillMode = 0x0106,
-    kSetWindowOrg = 0x020B,
-    kSetWindowExt = 0x020C,
-    kSelectObject = 0x012D,
-    kDeleteObject = 0x01F0,
-    kCreatePen = 0x02FA,
-    kCreateBrush = 0x02FC,
-    kPolygon = 0x0324,
-    kPolyPolygon = 0x0538,
+namespace doctest {
+template <>
+struct StringMaker<rt::Rgb> {
+    static String convert(rt::Rgb c)
+    {
+        return ("rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")").c_str();
+    }
 };
+template <>
+struct StringMaker<rt::PointF> {
+    static String convert(rt::PointF p) { return ("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")").c_str(); }
+};
+}  // namespace doctest
 
-constexpr int kAlternate = 1, kWinding = 2;
-constexpr int kNullStyle = 5, kNullBrushStyle = 1;
-constexpr int kFirstRecord = 40;  // after the 22-byte placeable and 18-byte metafile headers
+namespace {
 
 constexpr rt::Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255};
 constexpr rt::Rgb kDarkGreen{0, 128, 0}, kBrightGreen{0, 255, 0}, kLightGreen{191, 255, 191};
 constexpr rt::Rgb kTan{255, 191, 95}, kBrown{127, 63, 0};
 constexpr rt::Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0};
 
-void put16(QByteArray& bytes, quint32 v)
+// The shipped drawing, compiled in so the program needs no file beside it.
+const std::uint8_t kBanknotes[] = {
+#include "banknotes.inc"
+};
+
+Bytes shipped() { return Bytes(std::begin(kBanknotes), std::end(kBanknotes)); }
+
+std::uint32_t packed(rt::Rgb c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
+
+std::vector<DrawnShape> draw(const rt::Metafile& m, const rt::RectF& target)
 {
-    bytes.append(char(v & 0xFF));
-    bytes.append(char((v >> 8) & 0xFF));
-}
-
-void put32(QByteArray& bytes, quint32 v)
-{
-    put16(bytes, v & 0xFFFF);
-    put16(bytes, v >> 16);
-}
-
-// A record whose size field says `words`, or its true size when not given.
-QByteArray record(quint16 function, std::initializer_list<int> params, std::optional<quint32> words = {})
-{
-    QByteArray bytes;
-    put32(bytes, words.value_or(3 + quint32(params.size())));
-    put16(bytes, function);
-    for (const int p : params)
-        put16(bytes, quint32(p));
-    return bytes;
-}
-
-QByteArray pen(rt::Rgb c, int style = 0, int width = 0)
-{
-    return record(kCreatePen, {style, width, 0, c.r | c.g << 8, c.b});
-}
-
-QByteArray brush(rt::Rgb c, int style = 0)
-{
-    return record(kCreateBrush, {style, c.r | c.g << 8, c.b, 0});
-}
-
-QByteArray select(int index) { return record(kSelectObject, {index}); }
-QByteArray remove(int index) { return record(kDeleteObject, {index}); }
-QByteArray fillMode(int mode) { return record(kSetPolyFillMode, {mode}); }
-const QByteArray kEnd = record(kEof, {});
-
-QByteArray polygon(std::initializer_list<QPoint> points)
-{
-    QByteArray bytes;
-    put32(bytes, 4 + 2 * quint32(points.size()));
-    put16(bytes, kPolygon);
-    put16(bytes, quint32(points.size()));
-    for (const QPoint p : points) {
-        put16(bytes, quint32(p.x()));
-        put16(bytes, quint32(p.y()));
-    }
-    return bytes;
-}
-
-QByteArray polyPolygon(const std::vector<std::vector<QPoint>>& rings)
-{
-    QByteArray params;
-    put16(params, quint32(rings.size()));
-    for (const auto& ring : rings)
-        put16(params, quint32(ring.size()));
-    for (const auto& ring : rings) {
-        for (const QPoint p : ring) {
-            put16(params, quint32(p.x()));
-            put16(params, quint32(p.y()));
-        }
-    }
-    QByteArray bytes;
-    put32(bytes, 3 + quint32(params.size()) / 2);
-    put16(bytes, kPolyPolygon);
-    return bytes + params;
-}
-
-QByteArray placeable(int left, int top, int right, int bottom, int unitsPerInch = 1440)
-{
-    QByteArray bytes;
-    put32(bytes, 0x9AC6CDD7);
-    put16(bytes, 0);
-    for (const int v : {left, top, right, bottom})
-        put16(bytes, quint32(v));
-    put16(bytes, quint32(unitsPerInch));
-    put32(bytes, 0);
-    quint16 checksum = 0;
-    for (int i = 0; i < bytes.size(); i += 2)
-        checksum ^= quint16(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8);
-    put16(bytes, checksum);
-    return bytes;
-}
-
-QByteArray metafileHeader(int objects, qsizetype recordBytes)
-{
-    QByteArray bytes;
-    put16(bytes, 1);
-    put16(bytes, 9);
-    put16(bytes, 0x0300);
-    put32(bytes, quint32(9 + recordBytes / 2));
-    put16(bytes, quint32(objects));
-    put32(bytes, 0);
-    put16(bytes, 0);
-    return bytes;
-}
-
-// A 100 x 100 unit picture holding the given records.
-QByteArray picture(const QByteArray& records, int objects = 4)
-{
-    return placeable(0, 0, 100, 100) + metafileHeader(objects, records.size()) + records;
-}
-
-QByteArray square(int from, int to)
-{
-    return polygon({{from, from}, {to, from}, {to, to}, {from, to}});
-}
-
-rt::Metafile parse(const QByteArray& bytes)
-{
-    return rt::readMetafile({reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
-}
-
-QByteArray shipped()
-{
-    QFile file(":/banknotes.wmf");
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("the banknotes drawing is not among the resources");
-    return file.readAll();
-}
-
-// Where each record of a well-formed file starts, with its function.
-std::vector<std::pair<int, quint16>> records(const QByteArray& bytes)
-{
-    std::vector<std::pair<int, quint16>> found;
-    for (int at = kFirstRecord; at + 6 <= bytes.size();) {
-        const auto word = [&](int i) { return quint32(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8); };
-        const quint16 function = quint16(word(at + 4));
-        found.emplace_back(at, function);
-        if (function == kEof)
-            break;
-        at += int(2 * (word(at) | word(at + 2) << 16));
-    }
-    return found;
-}
-
-int nth(const QByteArray& bytes, quint16 function, int n = 0)
-{
-    for (const auto& [at, f] : records(bytes)) {
-        if (f == function && n-- == 0)
-            return at;
-    }
-    qFatal("record not found");
-}
-
-quint16 word16(const QByteArray& bytes, int at)
-{
-    return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8);
-}
-
-QByteArray patched16(QByteArray bytes, int at, quint16 v)
-{
-    bytes[at] = char(v & 0xFF);
-    bytes[at + 1] = char(v >> 8);
-    return bytes;
-}
-
-QRgb rgb(rt::Rgb c) { return qRgb(c.r, c.g, c.b); }
-
-QImage render(const rt::Metafile& m, QSize size, qreal dpr = 1.0, QRectF target = {})
-{
-    QImage image(size * dpr, QImage::Format_RGB32);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    rt::paintMetafile(painter, m, target.isNull() ? QRectF(QPointF(0, 0), QSizeF(size)) : target);
-    return image;
-}
-
-int countPixels(const QImage& image, QRgb colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour;
-    }
-    return n;
+    RecordingPainter painter;
+    rt::drawMetafile(painter, m, target);
+    return painter.shapes;
 }
 
 }  // namespace
 
-namespace QTest {
-template <>
-char* toString(const rt::Rgb& c)
+TEST_CASE("the shipped banknotes drawing reads as its frame and twelve outlined shapes")
 {
-    return QTest::toString(QString::asprintf("rgb(%d,%d,%d)", c.r, c.g, c.b));
-}
-}  // namespace QTest
-
-class TestMetafile : public QObject {
-    Q_OBJECT
-
-private slots:
-    void shippedDrawing();
-    void shippedDrawingPaints();
-    void objectTable();
-    void fillRule_data();
-    void fillRule();
-    void windowMapsOntoTarget();
-    void hairlineIsOneDevicePixel();
-    void malformed_data();
-    void malformed();
-};
-
-void TestMetafile::shippedDrawing()
-{
-    const QByteArray bytes = shipped();
-    QCOMPARE(bytes.size(), 2998);
+    const Bytes bytes = shipped();
+    CHECK(bytes.size() == 2998);
     const rt::Metafile m = parse(bytes);
-    QCOMPARE(m.left, 0);
-    QCOMPARE(m.top, 0);
-    QCOMPARE(m.right, 3262);
-    QCOMPARE(m.bottom, 1398);
-    QCOMPARE(m.unitsPerInch, 575);
-    QCOMPARE(m.windowExtX, 3262);
-    QCOMPARE(m.windowExtY, 1398);
+    CHECK(m.left == 0);
+    CHECK(m.top == 0);
+    CHECK(m.right == 3262);
+    CHECK(m.bottom == 1398);
+    CHECK(m.unitsPerInch == 575);
+    CHECK(m.windowExtX == 3262);
+    CHECK(m.windowExtY == 1398);
 
     // shadow, six notes, the top face, bars and S's, band top and front
-    QCOMPARE(m.shapes.size(), 12u);
-    QSet<QRgb> fills;
+    REQUIRE(m.shapes.size() == 12);
+    std::set<std::uint32_t> fills;
     for (const rt::MetafileShape& shape : m.shapes) {
-        QVERIFY(shape.brush);
-        QVERIFY(shape.pen);
-        QCOMPARE(shape.pen->style, 0);
-        QVERIFY(shape.pen->width <= 1);
-        QCOMPARE(shape.pen->color, kBlack);
-        fills.insert(rgb(shape.brush->color));
+        REQUIRE(shape.brush);
+        REQUIRE(shape.pen);
+        CHECK(shape.pen->style == 0);
+        CHECK(shape.pen->width <= 1);
+        CHECK(shape.pen->color == kBlack);
+        fills.insert(packed(shape.brush->color));
     }
-    const QSet<QRgb> expected{rgb(kBlack), rgb(kDarkGreen), rgb(kBrightGreen), rgb(kLightGreen), rgb(kTan), rgb(kBrown)};
-    QCOMPARE(fills, expected);
+    const std::set<std::uint32_t> expected{packed(kBlack), packed(kDarkGreen), packed(kBrightGreen),
+                                           packed(kLightGreen), packed(kTan), packed(kBrown)};
+    CHECK(fills == expected);
 }
 
-void TestMetafile::shippedDrawingPaints()
+TEST_CASE("the shipped drawing lands inside its target, the band's paper above its front edge")
 {
-    const QImage image = render(parse(shipped()), {297, 225});
-    for (const rt::Rgb c : {kDarkGreen, kBrightGreen, kLightGreen, kTan, kBrown, kBlack})
-        QVERIFY2(countPixels(image, rgb(c)) > 100, qPrintable(QString::number(rgb(c), 16)));
+    const rt::RectF target{10, 20, 297, 225};
+    const std::vector<DrawnShape> shapes = draw(parse(shipped()), target);
+    REQUIRE(shapes.size() == 12);
 
-    // The band's paper lies on top of the stack and its brown edge in front,
-    // so the tan must sit above the brown: a flipped mapping would swap them.
-    int tanBottom = 0, brownTop = image.height();
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) == rgb(kTan))
-                tanBottom = std::max(tanBottom, y);
-            if (image.pixel(x, y) == rgb(kBrown))
-                brownTop = std::min(brownTop, y);
+    struct Span {
+        double top = std::numeric_limits<double>::max(), bottom = std::numeric_limits<double>::lowest();
+    };
+    Span tan, brown;
+    for (const DrawnShape& shape : shapes) {
+        REQUIRE(shape.fill);
+        REQUIRE(shape.pen);
+        // The file's pens are hairlines, which stay hairlines at any scale.
+        CHECK(shape.pen->width == 0.0);
+        CHECK(shape.pen->style == rt::PenStyle::Solid);
+        for (const auto& ring : shape.rings) {
+            CHECK(ring.size() >= 3);
+            for (const rt::PointF p : ring) {
+                CAPTURE(p);
+                CHECK(p.x >= target.left);
+                CHECK(p.x <= target.left + target.width);
+                CHECK(p.y >= target.top);
+                CHECK(p.y <= target.top + target.height);
+                Span* span = *shape.fill == kTan ? &tan : *shape.fill == kBrown ? &brown : nullptr;
+                if (span) {
+                    span->top = std::min(span->top, p.y);
+                    span->bottom = std::max(span->bottom, p.y);
+                }
+            }
         }
     }
-    QVERIFY(tanBottom <= brownTop);
-    QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));  // the picture leaves its corners clear
+    // The band's paper lies on top of the stack and its brown edge in front,
+    // so the tan must sit above the brown: a flipped mapping would swap them.
+    // (They share the curved front edge, so their spans overlap a little.)
+    REQUIRE(tan.top < tan.bottom);
+    REQUIRE(brown.top < brown.bottom);
+    CHECK(tan.top < brown.top);
+    CHECK(tan.bottom < brown.bottom);
 }
 
-void TestMetafile::objectTable()
+TEST_CASE("a new object takes the lowest free slot, and unknown records are passed over")
 {
-    // A new object takes the lowest free slot, not the one freed last nor a
-    // new one at the end. Unknown records are passed over.
-    const QByteArray records = square(0, 10)  // before any selection: the device's defaults
+    // Not the slot freed last nor a new one at the end.
+    const Bytes records = square(0, 10)  // before any selection: the device's defaults
         + pen(kRed, 0, 3) + brush(kBlue) + brush(kBlack) + brush(kDarkGreen)
-        + remove(1) + remove(2) + brush(kYellow)
+        + deleteObject(1) + deleteObject(2) + brush(kYellow)
         + record(kSetBkMode, {1})
-        + select(0) + select(1) + square(10, 20)
-        + select(3) + square(20, 30)
-        + pen(kBlack, kNullStyle) + brush(kBlack, kNullBrushStyle) + select(2) + select(4) + square(30, 40)
-        + kEnd + QByteArray("padding");
+        + selectObject(0) + selectObject(1) + square(10, 20)
+        + selectObject(3) + square(20, 30)
+        + pen(kBlack, kNullStyle) + brush(kBlack, kNullBrushStyle) + selectObject(2) + selectObject(4) + square(30, 40)
+        + endRecord() + text("padding");
     const rt::Metafile m = parse(picture(records, 5));
-    QCOMPARE(m.shapes.size(), 4u);
+    REQUIRE(m.shapes.size() == 4);
 
-    QCOMPARE(m.shapes[0].pen->color, kBlack);
-    QCOMPARE(m.shapes[0].pen->width, 0);
-    QCOMPARE(m.shapes[0].brush->color, kWhite);
+    REQUIRE(m.shapes[0].pen);
+    REQUIRE(m.shapes[0].brush);
+    CHECK(m.shapes[0].pen->color == kBlack);
+    CHECK(m.shapes[0].pen->width == 0);
+    CHECK(m.shapes[0].brush->color == kWhite);
 
-    QCOMPARE(m.shapes[1].pen->color, kRed);
-    QCOMPARE(m.shapes[1].pen->width, 3);
-    QCOMPARE(m.shapes[1].brush->color, kYellow);
+    REQUIRE(m.shapes[1].pen);
+    REQUIRE(m.shapes[1].brush);
+    CHECK(m.shapes[1].pen->color == kRed);
+    CHECK(m.shapes[1].pen->width == 3);
+    CHECK(m.shapes[1].brush->color == kYellow);
     const std::vector<rt::MetafilePoint> ring{{10, 10}, {20, 10}, {20, 20}, {10, 20}};
-    QVERIFY(m.shapes[1].rings == std::vector<std::vector<rt::MetafilePoint>>{ring});
+    CHECK(m.shapes[1].rings == std::vector<std::vector<rt::MetafilePoint>>{ring});
 
-    QCOMPARE(m.shapes[2].brush->color, kDarkGreen);
-    QCOMPARE(m.shapes[2].pen->color, kRed);
+    REQUIRE(m.shapes[2].pen);
+    REQUIRE(m.shapes[2].brush);
+    CHECK(m.shapes[2].brush->color == kDarkGreen);
+    CHECK(m.shapes[2].pen->color == kRed);
 
-    QVERIFY(!m.shapes[3].pen);
-    QVERIFY(!m.shapes[3].brush);
+    CHECK_FALSE(m.shapes[3].pen);
+    CHECK_FALSE(m.shapes[3].brush);
 }
 
-void TestMetafile::fillRule_data()
+TEST_CASE("the fill mode record chooses between the alternate and winding rules")
 {
-    QTest::addColumn<QByteArray>("mode");
-    QTest::addColumn<bool>("centreFilled");
-    QTest::newRow("default is alternate") << QByteArray() << false;
-    QTest::newRow("alternate") << fillMode(kAlternate) << false;
-    QTest::newRow("winding") << fillMode(kWinding) << true;
+    struct Case {
+        const char* name;
+        Bytes mode;
+        bool winding;
+    };
+    const Case cases[] = {
+        {"default is alternate", {}, false},
+        {"alternate", fillMode(kAlternate), false},
+        {"winding", fillMode(kWinding), true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        // two nested squares wound the same way: a hole only under the odd-even rule
+        const Bytes rings = polyPolygon({{{0, 0}, {100, 0}, {100, 100}, {0, 100}},
+                                         {{25, 25}, {75, 25}, {75, 75}, {25, 75}}});
+        const rt::Metafile m = parse(picture(brush(kBlack) + selectObject(0) + c.mode + rings + endRecord()));
+        REQUIRE(m.shapes.size() == 1);
+        CHECK(m.shapes[0].rings.size() == 2);
+        CHECK(m.shapes[0].winding == c.winding);
+
+        const std::vector<DrawnShape> shapes = draw(m, {0, 0, 100, 100});
+        REQUIRE(shapes.size() == 1);
+        CHECK(shapes[0].rings.size() == 2);
+        CHECK(shapes[0].winding == c.winding);
+        CHECK(shapes[0].fill == kBlack);
+    }
 }
 
-void TestMetafile::fillRule()
-{
-    QFETCH(QByteArray, mode);
-    QFETCH(bool, centreFilled);
-    // two nested squares wound the same way: a hole only under the odd-even rule
-    const QByteArray rings = polyPolygon({{{0, 0}, {100, 0}, {100, 100}, {0, 100}},
-                                          {{25, 25}, {75, 25}, {75, 75}, {25, 75}}});
-    const rt::Metafile m = parse(picture(brush(kBlack) + select(0) + mode + rings + kEnd));
-    QCOMPARE(m.shapes.size(), 1u);
-    QCOMPARE(m.shapes[0].rings.size(), 2u);
-    QCOMPARE(m.shapes[0].winding, centreFilled);
-
-    const QImage image = render(m, {100, 100});
-    QCOMPARE(image.pixel(50, 50), centreFilled ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    QCOMPARE(image.pixel(12, 50), qRgb(0, 0, 0));
-}
-
-void TestMetafile::windowMapsOntoTarget()
+TEST_CASE("the window's origin and extent map onto the target rectangle")
 {
     // The window's parameters are stored y first; a reader that swaps them
     // would map this 200 x 50 window at (100, 200) all wrong.
-    const QByteArray records = record(kSetWindowOrg, {200, 100}) + record(kSetWindowExt, {50, 200})
-        + brush(kBlack) + select(0)
+    const Bytes records = record(kSetWindowOrg, {200, 100}) + record(kSetWindowExt, {50, 200})
+        + brush(kBlack) + selectObject(0)
         + polygon({{200, 200}, {300, 200}, {300, 250}, {200, 250}})  // the right half
-        + kEnd;
+        + endRecord();
     const rt::Metafile m = parse(picture(records));
-    QCOMPARE(m.windowOrgX, 100);
-    QCOMPARE(m.windowOrgY, 200);
-    QCOMPARE(m.windowExtX, 200);
-    QCOMPARE(m.windowExtY, 50);
+    CHECK(m.windowOrgX == 100);
+    CHECK(m.windowOrgY == 200);
+    CHECK(m.windowExtX == 200);
+    CHECK(m.windowExtY == 50);
 
-    // stretched into a square target away from the image's origin
-    const QImage image = render(m, {60, 60}, 1.0, QRectF(10, 10, 40, 40));
-    QCOMPARE(image.pixel(40, 15), qRgb(0, 0, 0));
-    QCOMPARE(image.pixel(40, 45), qRgb(0, 0, 0));
-    QCOMPARE(image.pixel(20, 30), qRgb(255, 255, 255));
-    QCOMPARE(image.pixel(55, 30), qRgb(255, 255, 255));
-    QCOMPARE(image.pixel(40, 5), qRgb(255, 255, 255));
-    QCOMPARE(image.pixel(40, 55), qRgb(255, 255, 255));
+    // stretched into a square target away from the origin
+    const std::vector<DrawnShape> shapes = draw(m, {10, 10, 40, 40});
+    REQUIRE(shapes.size() == 1);
+    const std::vector<std::vector<rt::PointF>> expected{{{30, 10}, {50, 10}, {50, 50}, {30, 50}}};
+    CHECK(shapes[0].rings == expected);
 }
 
-void TestMetafile::hairlineIsOneDevicePixel()
+TEST_CASE("a pen's width follows the horizontal scale only, and never drops below one pixel")
 {
-    // An outline of width 0 must stay one physical pixel thick on a 2x screen:
-    // drawing at 1x and scaling up, or a pen that grows with the ratio, gives 2.
-    const QByteArray records = pen(kBlack) + brush(kBlack, kNullBrushStyle) + select(0) + select(1)
-        + square(20, 80) + kEnd;
-    const QImage image = render(parse(picture(records)), {100, 100}, 2.0);
-    QCOMPARE(image.size(), QSize(200, 200));
-    double ink = 0;  // how many pixels' worth of black a column crosses at the top edge
-    for (int y = 20; y < 60; ++y)
-        ink += (255 - qRed(image.pixel(100, y))) / 255.0;
-    QVERIFY2(ink > 0.6 && ink < 1.4, QByteArray::number(ink));
-    QCOMPARE(image.pixel(100, 100), qRgb(255, 255, 255));  // not filled
-}
-
-void TestMetafile::malformed_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("offset");
-    QTest::addColumn<QString>("reason");
-
-    const QByteArray good = shipped();
-    const int end = int(good.size()) - 6;  // where the end record starts
-    const int firstPolygon = nth(good, kPolygon);
-    const int firstSelect = nth(good, kSelectObject);
-    const int seventhCreate = nth(good, kCreateBrush, 5);
-    const quint16 points = word16(good, firstPolygon + 6);
-
-    QTest::newRow("empty") << QByteArray() << 0 << "truncated placeable header";
-    QTest::newRow("placeable header cut") << good.left(21) << 0 << "truncated placeable header";
-    QByteArray key = good;
-    key[3] = 0;
-    QTest::newRow("wrong key") << key << 0 << "bad placeable key";
-    QTest::newRow("wrong checksum") << patched16(good, 20, 0x1234) << 20 << "bad checksum";
-    QTest::newRow("frame edited, checksum not") << patched16(good, 10, 3000) << 20 << "bad checksum";
-    QTest::newRow("empty frame") << placeable(10, 0, 10, 100) + good.mid(22) << 6 << "bad frame";
-    QTest::newRow("frame wider than 16 bits") << placeable(-30000, 0, 30000, 100) + good.mid(22) << 6 << "bad frame";
-    QTest::newRow("no units per inch") << placeable(0, 0, 100, 100, 0) + good.mid(22) << 14 << "bad units per inch";
-    QTest::newRow("metafile header cut") << good.left(39) << 22 << "truncated metafile header";
-    QTest::newRow("wrong type") << patched16(good, 22, 3) << 22 << "bad metafile type";
-    QTest::newRow("wrong header size") << patched16(good, 24, 10) << 24 << "bad header size";
-    QTest::newRow("wrong version") << patched16(good, 26, 0x0200) << 26 << "bad metafile version";
-
-    QTest::newRow("end record missing") << good.left(end) << end << "missing end record";
-    QTest::newRow("end record cut") << good.left(end + 3) << end << "truncated record";
-    QTest::newRow("cut inside a polygon") << good.left(firstPolygon + 100) << firstPolygon << "record past end";
-    QTest::newRow("record size zero") << picture(record(kSetBkMode, {1}, 0) + kEnd) << kFirstRecord
-                                      << "record size too small";
-    QTest::newRow("record size two words") << picture(record(kSetBkMode, {}, 2) + kEnd) << kFirstRecord
-                                           << "record size too small";
-    // 0x80000003 words is 6 bytes once doubled in 32 bits
-    QTest::newRow("record size wraps 32 bits") << picture(record(kSetBkMode, {}, 0x80000003) + kEnd)
-                                               << kFirstRecord << "record past end";
-    QTest::newRow("record size all ones") << picture(record(kSetBkMode, {}, 0xFFFFFFFF) + kEnd) << kFirstRecord
-                                          << "record past end";
-    QTest::newRow("window origin without parameters") << picture(record(kSetWindowOrg, {}) + kEnd)
-                                                      << kFirstRecord << "missing parameters";
-    QTest::newRow("pen short of its colour") << picture(record(kCreatePen, {0, 0, 0}) + kEnd) << kFirstRecord
-                                             << "missing parameters";
-    QTest::newRow("zero window extent") << picture(record(kSetWindowExt, {100, 0}) + kEnd) << kFirstRecord
-                                        << "zero window extent";
-    QTest::newRow("unknown fill mode") << picture(fillMode(3) + kEnd) << kFirstRecord << "bad fill mode";
-
-    QTest::newRow("point count grown by one") << patched16(good, firstPolygon + 6, points + 1) << firstPolygon
-                                              << "points exceed record";
-    QTest::newRow("point count shrunk by one") << patched16(good, firstPolygon + 6, points - 1) << firstPolygon
-                                               << "record longer than points";
-    QTest::newRow("negative point count") << picture(record(kPolygon, {-1, 0, 0}) + kEnd) << kFirstRecord
-                                          << "negative point count";
-    QTest::newRow("largest point count") << picture(record(kPolygon, {0x7FFF, 0, 0}) + kEnd) << kFirstRecord
-                                         << "points exceed record";
-    // 0x4001 points are 4 bytes once multiplied in 16 bits: the one point here
-    QTest::newRow("point bytes wrap 16 bits") << picture(record(kPolygon, {0x4001, 5, 5}) + kEnd) << kFirstRecord
-                                              << "points exceed record";
-    QTest::newRow("most polygons") << picture(record(kPolyPolygon, {0xFFFF, 1}) + kEnd) << kFirstRecord
-                                   << "polygon counts exceed record";
-    // 0xFFFF + 1 points add up to none in 16 bits
-    QTest::newRow("point counts wrap 16 bits") << picture(record(kPolyPolygon, {2, 0xFFFF, 1}) + kEnd)
-                                               << kFirstRecord << "points exceed record";
-    QTest::newRow("polygons leave bytes over") << picture(record(kPolyPolygon, {1, 1, 5, 5, 0}) + kEnd)
-                                               << kFirstRecord << "record longer than points";
-
-    const int second = kFirstRecord + int(pen(kBlack).size());
-    QTest::newRow("more objects than the table") << picture(pen(kBlack) + brush(kBlack) + kEnd, 1) << second
-                                                 << "object table full";
-    QTest::newRow("no table at all") << picture(pen(kBlack) + kEnd, 0) << kFirstRecord << "object table full";
-    QTest::newRow("shipped table one short") << patched16(good, 32, 6) << seventhCreate << "object table full";
-    QTest::newRow("select past the table") << patched16(good, firstSelect + 6, 7) << firstSelect
-                                           << "object index out of range";
-    QTest::newRow("select before any creation") << picture(select(0) + kEnd) << kFirstRecord << "empty object slot";
-    QTest::newRow("select a deleted object") << picture(pen(kBlack) + remove(0) + select(0) + kEnd)
-                                             << second + 8 << "empty object slot";
-    QTest::newRow("delete twice") << picture(pen(kBlack) + remove(0) + remove(0) + kEnd) << second + 8
-                                  << "empty object slot";
-    QTest::newRow("delete past the table") << picture(remove(0xFFFF) + kEnd) << kFirstRecord
-                                           << "object index out of range";
-}
-
-void TestMetafile::malformed()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, offset);
-    QFETCH(QString, reason);
-    try {
-        parse(bytes);
-        QFAIL("accepted");
-    } catch (const rt::MetafileError& e) {
-        QCOMPARE(QString::fromStdString(e.reason()), reason);
-        QCOMPARE(e.offset(), std::size_t(offset));
+    struct Case {
+        const char* name;
+        int width;
+        Bytes window;  // records before the pen; none: the 100 x 100 frame
+        rt::RectF target;
+        double expected;
+    };
+    const Case cases[] = {
+        {"wider", 3, {}, {0, 0, 200, 50}, 6.0},
+        {"narrower", 3, {}, {0, 0, 50, 400}, 1.5},
+        {"narrower than a pixel", 1, {}, {0, 0, 50, 400}, 1.0},
+        {"hairline stays a hairline", 0, {}, {0, 0, 400, 400}, 0.0},
+        {"negative width", -3, {}, {0, 0, 200, 50}, 6.0},
+        {"mirrored window", 3, record(kSetWindowExt, {100, -100}), {0, 0, 200, 50}, 6.0},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        const Bytes records = c.window + pen(kBlue, 0, c.width) + selectObject(0) + square(10, 20) + endRecord();
+        const std::vector<DrawnShape> shapes = draw(parse(picture(records)), c.target);
+        REQUIRE(shapes.size() == 1);
+        REQUIRE(shapes[0].pen);
+        CHECK(shapes[0].pen->width == doctest::Approx(c.expected));
+        CHECK(shapes[0].pen->color == kBlue);
     }
 }
 
-QTEST_MAIN(TestMetafile)
-#include "tst_metafile.moc"
+TEST_CASE("pen styles keep their dashes; a null pen or brush draws no outline or fill")
+{
+    struct Case {
+        int style;
+        rt::PenStyle expected;
+    };
+    const Case cases[] = {
+        {0, rt::PenStyle::Solid},   {1, rt::PenStyle::Dash},       {2, rt::PenStyle::Dot},
+        {3, rt::PenStyle::DashDot}, {4, rt::PenStyle::DashDotDot}, {6, rt::PenStyle::Solid},  // inside frame
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.style);
+        const Bytes records = pen(kRed, c.style) + brush(kYellow) + selectObject(0) + selectObject(1) + square(10, 20)
+            + endRecord();
+        const std::vector<DrawnShape> shapes = draw(parse(picture(records)), {0, 0, 100, 100});
+        REQUIRE(shapes.size() == 1);
+        REQUIRE(shapes[0].pen);
+        CHECK(shapes[0].pen->style == c.expected);
+        CHECK(shapes[0].pen->color == kRed);
+        CHECK(shapes[0].fill == kYellow);
+    }
+
+    const Bytes records = pen(kRed, kNullStyle) + brush(kYellow, kNullBrushStyle) + selectObject(0) + selectObject(1)
+        + square(10, 20) + endRecord();
+    const std::vector<DrawnShape> shapes = draw(parse(picture(records)), {0, 0, 100, 100});
+    REQUIRE(shapes.size() == 1);
+    CHECK_FALSE(shapes[0].pen);
+    CHECK_FALSE(shapes[0].fill);
+    CHECK(shapes[0].rings.size() == 1);
+}
+
+TEST_CASE("a polygon without points is not handed to the painter as a ring")
+{
+    const Bytes records = brush(kBlack) + selectObject(0)
+        + record(kPolyPolygon, {2, 0, 3, 10, 10, 20, 10, 20, 20}) + endRecord();
+    const std::vector<DrawnShape> shapes = draw(parse(picture(records)), {0, 0, 100, 100});
+    REQUIRE(shapes.size() == 1);
+    const std::vector<std::vector<rt::PointF>> expected{{{10, 10}, {20, 10}, {20, 20}}};
+    CHECK(shapes[0].rings == expected);
+}
+
+TEST_CASE("a picture or target without extent draws nothing")
+{
+    const rt::Metafile m = parse(picture(brush(kBlack) + selectObject(0) + square(10, 20) + endRecord()));
+    REQUIRE(draw(m, {0, 0, 100, 100}).size() == 1);
+
+    SUBCASE("zero target width") { CHECK(draw(m, {5, 5, 0, 100}).empty()); }
+    SUBCASE("zero target height") { CHECK(draw(m, {5, 5, 100, 0}).empty()); }
+    SUBCASE("negative target width") { CHECK(draw(m, {50, 5, -40, 100}).empty()); }
+    SUBCASE("negative target height") { CHECK(draw(m, {5, 50, 100, -40}).empty()); }
+    // The reader refuses a zero extent, but a picture put together by hand may have one.
+    SUBCASE("zero window width")
+    {
+        rt::Metafile flat = m;
+        flat.windowExtX = 0;
+        CHECK(draw(flat, {0, 0, 100, 100}).empty());
+    }
+    SUBCASE("zero window height")
+    {
+        rt::Metafile flat = m;
+        flat.windowExtY = 0;
+        CHECK(draw(flat, {0, 0, 100, 100}).empty());
+    }
+}
+
+TEST_CASE("a broken file is refused where the fault lies, with its reason")
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::size_t offset;
+        const char* reason;
+    };
+
+    const Bytes good = shipped();
+    const std::size_t end = good.size() - 6;  // where the end record starts
+    const std::size_t firstPolygon = nth(good, kPolygon);
+    const std::size_t firstSelect = nth(good, kSelectObject);
+    const std::size_t seventhCreate = nth(good, kCreateBrush, 5);
+    const std::uint16_t points = word16(good, firstPolygon + 6);
+    const std::size_t second = kFirstRecord + pen(kBlack).size();
+    const auto head = [&](std::size_t n) { return Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)); };
+    const Bytes afterPlaceable(good.begin() + 22, good.end());
+    Bytes key = good;
+    key[3] = 0;
+
+    const Case cases[] = {
+        {"empty", {}, 0, "truncated placeable header"},
+        {"placeable header cut", head(21), 0, "truncated placeable header"},
+        {"wrong key", key, 0, "bad placeable key"},
+        {"wrong checksum", patched16(good, 20, 0x1234), 20, "bad checksum"},
+        {"frame edited, checksum not", patched16(good, 10, 3000), 20, "bad checksum"},
+        {"empty frame", placeable(10, 0, 10, 100) + afterPlaceable, 6, "bad frame"},
+        {"frame wider than 16 bits", placeable(-30000, 0, 30000, 100) + afterPlaceable, 6, "bad frame"},
+        {"no units per inch", placeable(0, 0, 100, 100, 0) + afterPlaceable, 14, "bad units per inch"},
+        {"metafile header cut", head(39), 22, "truncated metafile header"},
+        {"wrong type", patched16(good, 22, 3), 22, "bad metafile type"},
+        {"wrong header size", patched16(good, 24, 10), 24, "bad header size"},
+        {"wrong version", patched16(good, 26, 0x0200), 26, "bad metafile version"},
+
+        {"end record missing", head(end), end, "missing end record"},
+        {"end record cut", head(end + 3), end, "truncated record"},
+        {"cut inside a polygon", head(firstPolygon + 100), firstPolygon, "record past end"},
+        {"record size zero", picture(record(kSetBkMode, {1}, 0) + endRecord()), kFirstRecord,
+         "record size too small"},
+        {"record size two words", picture(record(kSetBkMode, {}, 2) + endRecord()), kFirstRecord,
+         "record size too small"},
+        // 0x80000003 words is 6 bytes once doubled in 32 bits
+        {"record size wraps 32 bits", picture(record(kSetBkMode, {}, 0x80000003) + endRecord()), kFirstRecord,
+         "record past end"},
+        {"record size all ones", picture(record(kSetBkMode, {}, 0xFFFFFFFF) + endRecord()), kFirstRecord,
+         "record past end"},
+        {"window origin without parameters", picture(record(kSetWindowOrg, {}) + endRecord()), kFirstRecord,
+         "missing parameters"},
+        {"pen short of its colour", picture(record(kCreatePen, {0, 0, 0}) + endRecord()), kFirstRecord,
+         "missing parameters"},
+        {"zero window extent", picture(record(kSetWindowExt, {100, 0}) + endRecord()), kFirstRecord,
+         "zero window extent"},
+        {"unknown fill mode", picture(fillMode(3) + endRecord()), kFirstRecord, "bad fill mode"},
+
+        {"point count grown by one", patched16(good, firstPolygon + 6, static_cast<std::uint16_t>(points + 1)),
+         firstPolygon, "points exceed record"},
+        {"point count shrunk by one", patched16(good, firstPolygon + 6, static_cast<std::uint16_t>(points - 1)),
+         firstPolygon, "record longer than points"},
+        {"negative point count", picture(record(kPolygon, {-1, 0, 0}) + endRecord()), kFirstRecord,
+         "negative point count"},
+        {"largest point count", picture(record(kPolygon, {0x7FFF, 0, 0}) + endRecord()), kFirstRecord,
+         "points exceed record"},
+        // 0x4001 points are 4 bytes once multiplied in 16 bits: the one point here
+        {"point bytes wrap 16 bits", picture(record(kPolygon, {0x4001, 5, 5}) + endRecord()), kFirstRecord,
+         "points exceed record"},
+        {"most polygons", picture(record(kPolyPolygon, {0xFFFF, 1}) + endRecord()), kFirstRecord,
+         "polygon counts exceed record"},
+        // 0xFFFF + 1 points add up to none in 16 bits
+        {"point counts wrap 16 bits", picture(record(kPolyPolygon, {2, 0xFFFF, 1}) + endRecord()), kFirstRecord,
+         "points exceed record"},
+        {"polygons leave bytes over", picture(record(kPolyPolygon, {1, 1, 5, 5, 0}) + endRecord()), kFirstRecord,
+         "record longer than points"},
+
+        {"more objects than the table", picture(pen(kBlack) + brush(kBlack) + endRecord(), 1), second,
+         "object table full"},
+        {"no table at all", picture(pen(kBlack) + endRecord(), 0), kFirstRecord, "object table full"},
+        {"shipped table one short", patched16(good, 32, 6), seventhCreate, "object table full"},
+        {"select past the table", patched16(good, firstSelect + 6, 7), firstSelect, "object index out of range"},
+        {"select before any creation", picture(selectObject(0) + endRecord()), kFirstRecord, "empty object slot"},
+        {"select a deleted object", picture(pen(kBlack) + deleteObject(0) + selectObject(0) + endRecord()),
+         second + 8, "empty object slot"},
+        {"delete twice", picture(pen(kBlack) + deleteObject(0) + deleteObject(0) + endRecord()), second + 8,
+         "empty object slot"},
+        {"delete past the table", picture(deleteObject(0xFFFF) + endRecord()), kFirstRecord,
+         "object index out of range"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        try {
+            parse(c.bytes);
+            FAIL_CHECK("accepted");
+        } catch (const rt::MetafileError& e) {
+            CHECK(e.reason() == c.reason);
+            CHECK(e.offset() == c.offset);
+        }
+    }
+}

@@ -3,61 +3,49 @@
 #include "game/spin.hpp"
 #include "support/fakeboard.hpp"
 
-#include <QtTest>
+#include <doctest/doctest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
 
 using zanfiro::spin;
 using zanfiro::testing::FakeBoard;
 
-class SpinTest : public QObject {
-    Q_OBJECT
-private slots:
-    void outcomeFollowsAnySeven_data();
-    void outcomeFollowsAnySeven();
-    void stepsRunInOrderAndReadEveryBox();
-    void losingSpinAfterWinHidesIndicators();
-    void topGeneratorValueGivesNine();
-    void failingCaptionCallRaisesAndStops_data();
-    void failingCaptionCallRaisesAndStops();
-    void floatingFaultRaisesOverflow();
-};
-
-void SpinTest::outcomeFollowsAnySeven_data()
+TEST_CASE("the outcome follows any seven among the three digits")
 {
-    QTest::addColumn<int>("a");
-    QTest::addColumn<int>("b");
-    QTest::addColumn<int>("c");
-    QTest::addColumn<bool>("wins");
-    QTest::newRow("no seven") << 1 << 2 << 3 << false;
-    QTest::newRow("all zero") << 0 << 0 << 0 << false;
-    QTest::newRow("all nine") << 9 << 9 << 9 << false;
-    QTest::newRow("neighbours of seven") << 6 << 8 << 6 << false;
-    QTest::newRow("seven left") << 7 << 0 << 0 << true;
-    QTest::newRow("seven middle") << 0 << 7 << 0 << true;
-    QTest::newRow("seven right") << 0 << 0 << 7 << true;
-    QTest::newRow("two sevens") << 7 << 3 << 7 << true;
-    QTest::newRow("three sevens") << 7 << 7 << 7 << true;
+    struct Case {
+        const char* name;
+        int a, b, c;
+        bool wins;
+    };
+    const Case cases[] = {
+        {"no seven", 1, 2, 3, false},
+        {"all zero", 0, 0, 0, false},
+        {"all nine", 9, 9, 9, false},
+        {"neighbours of seven", 6, 8, 6, false},
+        {"seven left", 7, 0, 0, true},
+        {"seven middle", 0, 7, 0, true},
+        {"seven right", 0, 0, 7, true},
+        {"two sevens", 7, 3, 7, true},
+        {"three sevens", 7, 7, 7, true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        FakeBoard board;  // empty captions: the first spin after start
+        board.play({c.a, c.b, c.c});
+        spin(board);
+
+        CHECK(board.captions[0] == std::to_string(c.a));
+        CHECK(board.captions[1] == std::to_string(c.b));
+        CHECK(board.captions[2] == std::to_string(c.c));
+        CHECK(board.pictureVisible == c.wins);
+        CHECK(board.bannerVisible == c.wins);
+        CHECK(board.beeps == (c.wins ? 1 : 0));  // however many sevens
+    }
 }
 
-void SpinTest::outcomeFollowsAnySeven()
-{
-    QFETCH(int, a);
-    QFETCH(int, b);
-    QFETCH(int, c);
-    QFETCH(bool, wins);
-
-    FakeBoard board;  // empty captions: the first spin after start
-    board.play({a, b, c});
-    spin(board);
-
-    QCOMPARE(board.captions[0], std::to_string(a));
-    QCOMPARE(board.captions[1], std::to_string(b));
-    QCOMPARE(board.captions[2], std::to_string(c));
-    QCOMPARE(board.pictureVisible, wins);
-    QCOMPARE(board.bannerVisible, wins);
-    QCOMPARE(board.beeps, wins ? 1 : 0);  // however many sevens
-}
-
-void SpinTest::stepsRunInOrderAndReadEveryBox()
+TEST_CASE("the steps run in order and every box is read back")
 {
     FakeBoard board;
     board.play({7, 1, 2});
@@ -66,84 +54,83 @@ void SpinTest::stepsRunInOrderAndReadEveryBox()
         "picture off", "banner off", "write 0 7", "write 1 1", "write 2 2",
         "read 0",      "read 1",     "read 2",    "picture on", "banner on", "beep",
     };
-    QCOMPARE(board.log, expected);
+    CHECK(board.log == expected);
 }
 
-void SpinTest::losingSpinAfterWinHidesIndicators()
+TEST_CASE("a losing spin after a win hides both indicators")
 {
     FakeBoard board;
     board.play({7, 7, 7, 1, 2, 3});
     spin(board);
-    QVERIFY(board.pictureVisible && board.bannerVisible);
+    REQUIRE(board.pictureVisible);
+    REQUIRE(board.bannerVisible);
     spin(board);
-    QVERIFY(!board.pictureVisible);
-    QVERIFY(!board.bannerVisible);
-    QCOMPARE(board.beeps, 1);
+    CHECK_FALSE(board.pictureVisible);
+    CHECK_FALSE(board.bannerVisible);
+    CHECK(board.beeps == 1);
 }
 
-void SpinTest::topGeneratorValueGivesNine()
+TEST_CASE("the extreme generator values give nine and zero, and the product is exact")
 {
     FakeBoard board;
     const float top = 1.0f - 0x1p-24f;
     board.values = {top, 0.0f, 0.7f};
     spin(board);
-    QCOMPARE(board.captions[0], std::string("9"));
-    QCOMPARE(board.captions[1], std::string("0"));
+    CHECK(board.captions[0] == "9");
+    CHECK(board.captions[1] == "0");
     // 0.7f is slightly below 0.7, so a float product would round to 7 while
     // the exact one is 6.99999988...: the box shows 6 and the spin loses.
-    QCOMPARE(board.captions[2], std::string("6"));
-    QCOMPARE(board.beeps, 0);
+    CHECK(board.captions[2] == "6");
+    CHECK(board.beeps == 0);
 }
 
-void SpinTest::failingCaptionCallRaisesAndStops_data()
+TEST_CASE("a failing caption call raises its error and stops the spin there")
 {
-    QTest::addColumn<int>("failWriteAt");
-    QTest::addColumn<int>("failReadAt");
-    QTest::addColumn<int>("writesDone");
-    QTest::newRow("first write") << 1 << 0 << 0;
-    QTest::newRow("last write") << 3 << 0 << 2;
-    QTest::newRow("second read") << 0 << 2 << 3;
-}
-
-void SpinTest::failingCaptionCallRaisesAndStops()
-{
-    QFETCH(int, failWriteAt);
-    QFETCH(int, failReadAt);
-    QFETCH(int, writesDone);
-
-    FakeBoard board;
-    board.play({7, 7, 7});
-    board.failWriteAt = failWriteAt;
-    board.failReadAt = failReadAt;
-    try {
-        spin(board);
-        QFAIL("the failing call did not raise");
-    } catch (const rt::RuntimeError& e) {
-        QCOMPARE(e.number(), rt::err::ObjectNotSet);
+    struct Case {
+        const char* name;
+        int failWriteAt, failReadAt;
+        int writesDone;
+    };
+    const Case cases[] = {
+        {"first write", 1, 0, 0},
+        {"last write", 3, 0, 2},
+        {"second read", 0, 2, 3},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        FakeBoard board;
+        board.play({7, 7, 7});
+        board.failWriteAt = c.failWriteAt;
+        board.failReadAt = c.failReadAt;
+        try {
+            spin(board);
+            FAIL_CHECK("the failing call did not raise");
+        } catch (const rt::RuntimeError& e) {
+            CHECK(e.number() == rt::err::ObjectNotSet);
+        }
+        int writes = 0;
+        for (const auto& caption : board.captions)
+            writes += caption.empty() ? 0 : 1;
+        CHECK(writes == c.writesDone);
+        // The procedure went no further: indicators stay hidden, no beep.
+        CHECK_FALSE(board.pictureVisible);
+        CHECK(board.beeps == 0);
     }
-    int writes = 0;
-    for (const auto& c : board.captions)
-        writes += c.empty() ? 0 : 1;
-    QCOMPARE(writes, writesDone);
-    // The procedure went no further: indicators stay hidden, no beep.
-    QVERIFY(!board.pictureVisible);
-    QCOMPARE(board.beeps, 0);
 }
 
-void SpinTest::floatingFaultRaisesOverflow()
+TEST_CASE("a floating fault in the digit raises Overflow before any caption is written")
 {
-    FakeBoard board;
-    board.values = {std::numeric_limits<float>::quiet_NaN()};
-    QVERIFY_THROWS_EXCEPTION(rt::RuntimeError, spin(board));
-    board.values = {std::numeric_limits<float>::infinity()};
-    try {
-        spin(board);
-        QFAIL("no error");
-    } catch (const rt::RuntimeError& e) {
-        QCOMPARE(e.number(), rt::err::Overflow);
+    const float faults[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    for (const float value : faults) {
+        CAPTURE(value);
+        FakeBoard board;
+        board.values = {value};
+        try {
+            spin(board);
+            FAIL_CHECK("no error");
+        } catch (const rt::RuntimeError& e) {
+            CHECK(e.number() == rt::err::Overflow);
+        }
+        CHECK(board.captions[0].empty());
     }
-    QVERIFY(board.captions[0].empty());
 }
-
-QTEST_APPLESS_MAIN(SpinTest)
-#include "tst_spin.moc"
