@@ -226,10 +226,13 @@ session() {
     say "'Chiudi' with both information windows open ends the program with status 0"
     click_client "$MAIN_TITLE" 408 316
     poll 5 one_window_titled "$ABOUT_TITLE" || fail "the instructions did not open again"
+    # Tab follows the design's order, OK, the icon, "System Info...", not
+    # the stacking, where the buttons lie on top; Return presses the focused one.
     click_client "$ABOUT_TITLE" 40 120
-    xdotool key alt+s
-    poll 5 one_window_titled "$INFO_TITLE" || fail "'System Info' did not open again"
-    pass "both information windows open again"
+    xdotool key Tab Tab Return
+    poll 5 one_window_titled "$INFO_TITLE" || fail "Tab, Tab, Return in the instructions did not open 'System Info'"
+    one_window_titled "$ABOUT_TITLE" || fail "Tab, Tab, Return closed the instructions"
+    pass "both information windows open again, through Tab, Tab, Return"
     click_client "$MAIN_TITLE" 300 20
     click_client "$MAIN_TITLE" 60 152
     exited() { ! kill -0 "$app_pid" 2>/dev/null; }
