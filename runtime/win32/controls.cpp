@@ -5,6 +5,7 @@
 #include "runtime/win32/metafilepainter.hpp"
 #include "runtime/win32/resources.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>

@@ -3,8 +3,6 @@
 
 #include "runtime/win32/text.hpp"
 
-#include <array>
-#include <cwchar>
 #include <initializer_list>
 #include <string_view>
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The Wine prefix the Windows build's tests run in.
 #   wineprefix.sh create PREFIX   a fresh prefix, its server left running
 #   wineprefix.sh stop PREFIX     ends the prefix's server
