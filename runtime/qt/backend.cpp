@@ -2,6 +2,7 @@
 
 #include "runtime/controlkinds.hpp"
 #include "runtime/geometry.hpp"
+#include "runtime/qt/accessibility.hpp"
 #include "runtime/qt/controls.hpp"
 #include "runtime/qt/text.hpp"
 #include "runtime/runtime.hpp"
@@ -43,10 +44,10 @@ QImage readRawIcon(const QString& path)
 
 // The top-level widget of a loaded form. Qt gives default and cancel buttons
 // only inside QDialog, so every form window handles them itself.
-class FormWidget final : public QWidget {
+class FormWidget final : public QWidget, public RoledWidget {
 public:
     FormWidget(const FormDesign& design, WindowEvents& events)
-        : m_events(&events)
+        : m_events(&events), m_dialog(design.border == BorderStyle::FixedDialog)
     {
         Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                 | Qt::WindowCloseButtonHint;
@@ -66,6 +67,9 @@ public:
     // After this the window tells the core nothing more: it is being unloaded.
     void detach() noexcept { m_events = nullptr; }
     WindowEvents* events() const noexcept { return m_events; }
+
+    // A screen reader calls a main window a frame and a fixed dialog a dialog.
+    QAccessible::Role accessibleRole() const override { return m_dialog ? QAccessible::Dialog : QAccessible::Window; }
 
     std::vector<QWidget*> controls;  // parallel to the design's controls; children of this
     QPointer<QAbstractButton> defaultButton;
@@ -97,6 +101,7 @@ protected:
 
 private:
     WindowEvents* m_events;
+    bool m_dialog;
 };
 
 class QtWindow final : public NativeWindow {
@@ -196,7 +201,7 @@ public:
         return 0;
     }
 
-    void announce(std::string_view) override {}
+    void announce(std::string_view text) override { m_announcer.announce(m_widget, fromUtf8(text)); }
 
 private:
     QWidget* widget(std::size_t control) const
@@ -206,6 +211,7 @@ private:
 
     const FormDesign& m_design;
     QPointer<FormWidget> m_widget;
+    Announcer m_announcer;
 };
 
 }  // namespace
@@ -218,6 +224,7 @@ QtBackend::QtBackend(const ProjectHeader& project, int& argc, char** argv)
     QApplication::setDesktopFileName(fromUtf8(project.desktopId));
     // The core ends the program when its last window closes, tool windows included.
     QApplication::setQuitOnLastWindowClosed(false);
+    installAccessibleRoles();
     if (!project.iconImages.empty()) {
         QIcon icon;
         for (const std::string_view image : project.iconImages)
