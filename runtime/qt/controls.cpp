@@ -140,13 +140,15 @@ private:
 // A straight line. Horizontal and vertical lines fill exactly the pixels the
 // core's rule gives them; a slanted line is drawn between its two points,
 // given relative to the widget's own corner.
-class LineControl final : public QWidget {
+class LineControl final : public QWidget, public RoledWidget {
 public:
     LineControl(QWidget* parent, QLineF line, QColor color, int width)
         : QWidget(parent), m_line(line), m_color(color), m_width(width)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Separator; }
 
 protected:
     void paintEvent(QPaintEvent*) override
