@@ -330,6 +330,7 @@ def inner(program, tmp):
             raise Failure(f"xdotool finds {len(window_id)} main windows")
         # Without a window manager only an explicit request moves the keyboard.
         subprocess.run(["xdotool", "windowfocus", "--sync", window_id[0]], check=True, timeout=10)
+        shown_on_a_win = [find_child(main, "label", "Hai Vinto!"), find_child(main, "image", "Banconote")]
         heard = {}
         for spin in range(1, MAX_SPINS + 1):
             # Return presses the focused "Gira", as a player would.
@@ -341,6 +342,9 @@ def inner(program, tmp):
             # Orca ends a sentence with a full stop unless it has its own mark.
             if re.fullmatch(r"notification (.*?)\.?", spoken).group(1) != want:
                 raise Failure(f"spin {spin}: the boxes show {digits}, Orca said {spoken!r}, not {want!r}")
+            for node in shown_on_a_win:
+                run.poll(5, lambda: node.getState().contains(pyatspi.STATE_SHOWING) == won,
+                         f"{node.name!r} {'showing' if won else 'hidden'} after spin {spin}")
             outcome = "win" if won else "loss"
             if outcome not in heard:
                 heard[outcome] = spoken
@@ -353,11 +357,6 @@ def inner(program, tmp):
         extra = [line for line in run.speech()[run.heard:] if line.startswith("notification")]
         if extra:
             raise Failure(f"notifications beyond one per spin: {extra}")
-        banner = find_child(main, "label", "Hai Vinto!")
-        if not banner.getState().contains(pyatspi.STATE_SHOWING):
-            raise Failure("'Hai Vinto!' is not showing after the winning spin")
-        if not find_child(main, "image", "Banconote").getState().contains(pyatspi.STATE_SHOWING):
-            raise Failure("'Banconote' is not showing after the winning spin")
 
         say("the instructions window is a dialog, 'System Info' a frame")
         press(find_child(main, "push button", "Come si gioca?"))
