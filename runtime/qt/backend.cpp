@@ -4,6 +4,7 @@
 #include "runtime/geometry.hpp"
 #include "runtime/qt/accessibility.hpp"
 #include "runtime/qt/controls.hpp"
+#include "runtime/qt/taskbar.hpp"
 #include "runtime/qt/text.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/text.hpp"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QShowEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -51,7 +53,8 @@ public:
     {
         Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                 | Qt::WindowCloseButtonHint;
-        // A fixed dialog stays off the taskbar; on X11 only tool windows get that hint.
+        // A fixed dialog stays off the taskbar: a tool window, which some window
+        // managers keep off by themselves, and the request in showEvent.
         flags |= design.border == BorderStyle::FixedDialog ? Qt::Tool : Qt::Window;
         setWindowFlags(flags);
         setAttribute(Qt::WA_DeleteOnClose);
@@ -88,6 +91,14 @@ protected:
             }
         }
         QWidget::keyPressEvent(event);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        // Qt's Tool flag alone leaves it to the window manager.
+        if (m_dialog)
+            requestSkipTaskbar(this);
+        QWidget::showEvent(event);
     }
 
     void closeEvent(QCloseEvent* event) override

@@ -160,6 +160,20 @@ check_wm_class() {
     pass "the $2's WM_CLASS class is the desktop file's StartupWMClass, '$class'"
 }
 
+# The instructions window asks to stay off the taskbar and remains a utility
+# window; the main window stays on it.
+check_skip_taskbar() {
+    local about=$1 main=$2
+    xprop -id "$about" _NET_WM_STATE | grep -q '_NET_WM_STATE_SKIP_TASKBAR' ||
+        fail "the instructions window does not ask to skip the taskbar: $(xprop -id "$about" _NET_WM_STATE)"
+    xprop -id "$about" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_UTILITY' ||
+        fail "the instructions window is no longer a utility window: $(xprop -id "$about" _NET_WM_WINDOW_TYPE)"
+    if xprop -id "$main" _NET_WM_STATE | grep -q '_NET_WM_STATE_SKIP_TASKBAR'; then
+        fail "the main window asks to skip the taskbar"
+    fi
+    pass "the instructions window (a utility window) asks to skip the taskbar; the main window does not"
+}
+
 # Without a window manager only an explicit focus request moves the keyboard.
 focus() { timeout 5 xdotool windowfocus --sync "$1" || fail "could not focus window $1"; }
 
@@ -291,6 +305,7 @@ session() {
     [ "$x,$y" = 156,129 ] || fail "instructions client area is at $x,$y, not 156,129"
     pass "instructions window is 382x251 at 156,129"
     check_wm_class "$about" "instructions window"
+    check_skip_taskbar "$about" "$main"
 
     say "Alt+S in the instructions opens one 'System Info'"
     focus "$about"
