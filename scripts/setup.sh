@@ -9,7 +9,7 @@ if [ "${1:-}" = "--test" ]; then
     # give a fuzzing or ASan report its source lines.
     packages="$packages xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev llvm-14 \
         binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev devscripts lintian file libbenchmark-dev \
-        orca at-spi2-core python3-pyatspi dbus-daemon dbus-x11"
+        orca at-spi2-core python3-pyatspi dbus-daemon dbus-x11 openbox"
 fi
 
 missing=""

@@ -3,21 +3,22 @@
 # the windows' titles, sizes and places, the keys and clicks that drive them,
 # and the banknotes drawn sharp at twice the scale.
 #
-#   e2e.sh PROGRAM [session|scaled|all] [DESKTOP_FILE]
+#   e2e.sh PROGRAM [session|scaled|wm|all] [DESKTOP_FILE]
 #
 # "session" opens, drives and closes every window, and checks that the
 # windows' WM_CLASS is the StartupWMClass of DESKTOP_FILE when one is given;
 # "scaled" spins at QT_SCALE_FACTOR=2 until the banknotes show and looks at
-# their edges.
+# their edges; "wm" opens the instructions under the openbox window manager,
+# which keeps a window off the taskbar only when the window asks.
 # Screenshots of a failed run stay in ./e2e-<mode>/ (the working directory).
 # Exits 77 (skipped) when a tool it needs is missing.
 
 set -u -o pipefail
 
-program=${1:?usage: e2e.sh PROGRAM [session|scaled|all] [DESKTOP_FILE]}
+program=${1:?usage: e2e.sh PROGRAM [session|scaled|wm|all] [DESKTOP_FILE]}
 mode=${2:-all}
 desktop_file=${3:-}
-case "$mode" in session | scaled | all) ;; *) echo "e2e: unknown mode '$mode'" >&2; exit 2 ;; esac
+case "$mode" in session | scaled | wm | all) ;; *) echo "e2e: unknown mode '$mode'" >&2; exit 2 ;; esac
 
 for tool in Xvfb xdotool xwininfo xprop import convert od awk cksum; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -25,6 +26,10 @@ for tool in Xvfb xdotool xwininfo xprop import convert od awk cksum; do
         exit 77
     fi
 done
+if [ "$mode" = wm ] && ! command -v openbox >/dev/null 2>&1; then
+    echo "e2e: openbox is not installed; skipping (scripts/setup.sh --test installs it)"
+    exit 77
+fi
 [ -x "$program" ] || { echo "e2e: no program at $program" >&2; exit 2; }
 if [ -n "$desktop_file" ]; then
     startup_wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_file") ||
@@ -44,9 +49,11 @@ mkdir -p "$shots"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-e2e.XXXXXX")
 xvfb_pid=""
 app_pid=""
+wm_pid=""
 
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$tmp"
 }
@@ -443,10 +450,34 @@ scaled() {
     pass "edges are sharp"
 }
 
+# openbox lists a utility window on its taskbar unless the window asks not to be.
+under_wm() {
+    openbox >"$tmp/wm.log" 2>&1 &
+    wm_pid=$!
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    poll 10 wm_running || fail "openbox did not start: $(cat "$tmp/wm.log")"
+    say "openbox manages the display"
+    start_program
+    find_main_window 470 351
+    poll 10 painted "$main" 470x351+0+0 || fail "main window never painted"
+    click_at "$main" 408 316
+    poll 5 one_window_titled "$ABOUT_TITLE" || fail "no instructions window after 'Come si gioca?'"
+    local about x y w h
+    about=$(windows_titled "$ABOUT_TITLE")
+    # The window manager sets its view of the state while it takes the window.
+    skip_taskbar_set() { xprop -id "$about" _NET_WM_STATE | grep -q '_NET_WM_STATE_SKIP_TASKBAR'; }
+    poll 5 skip_taskbar_set || true
+    check_skip_taskbar "$about" "$main"
+    read -r x y w h <<<"$(geometry "$about")"
+    [ "$x,$y ${w}x${h}" = "156,129 382x251" ] || fail "under openbox the instructions are ${w}x${h} at $x,$y"
+    pass "under openbox the instructions window is still 382x251 at 156,129"
+}
+
 start_xvfb
 case "$mode" in
 session) session ;;
 scaled) scaled ;;
+wm) under_wm ;;
 all) session && scaled ;;
 esac
 rm -rf "$shots"
