@@ -4,6 +4,7 @@
 #include "runtime/geometry.hpp"
 #include "runtime/qt/accessibility.hpp"
 #include "runtime/qt/controls.hpp"
+#include "runtime/qt/startup.hpp"
 #include "runtime/qt/taskbar.hpp"
 #include "runtime/qt/text.hpp"
 #include "runtime/runtime.hpp"
@@ -230,7 +231,7 @@ private:
 QtBackend::QtBackend(const ProjectHeader& project, int& argc, char** argv)
 {
     if (!QCoreApplication::instance())
-        m_app = std::make_unique<QApplication>(argc, argv);
+        m_app = startApplication(argc, argv);
     QApplication::setApplicationName(fromUtf8(project.title));
     QApplication::setDesktopFileName(fromUtf8(project.desktopId));
     // The core ends the program when its last window closes, tool windows included.
