@@ -96,7 +96,7 @@ void installAccessibleRoles()
 
 void Announcer::announce(QWidget* window, const QString& text)
 {
-    if (!window || !QAccessible::isActive())
+    if (!window)
         return;
     if (m_current) {
         m_current->hide();

@@ -26,8 +26,8 @@ void installAccessibleRoles();
 
 // Speaks texts for one window. Orca reads a notification when it becomes
 // showing, and ignores a label's changes of text or visibility, so each
-// announcement is a new, empty notification widget named with the text.
-// Widgets cost nothing until the first announcement.
+// announcement is a new, empty notification widget named with the text,
+// made at the announcement (nothing at start-up) and replacing the last.
 class Announcer {
 public:
     void announce(QWidget* window, const QString& text);
