@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/qt/accessibility.hpp"
 
 #include <QAccessibleWidget>

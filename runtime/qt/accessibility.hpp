@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader is told beyond what Qt guesses from a widget's class:
 // the roles of our own widget classes, and spoken announcements.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/qt/startup.hpp"
 
 #include "zanfiro/buildinfo.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting Qt. Without a display, Qt's window-system plugin fails with a
 // fatal message, an abort and advice to reinstall; a player should read
 // instead that the program needs a graphical session, and why there is none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeping a window off the taskbar. Qt has no flag for it; window managers
 // differ in what they do for a tool window on their own (xfwm4 keeps it off,
 // openbox lists it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader is given, without one running: the roles and names of
 // the windows and controls, the digits as the boxes' text, and one
 // notification shown per spin with the live captions as its name.
