@@ -220,7 +220,9 @@ class Run:
         self.poll(30, orca_listening, "Orca listening for events")
         say("Orca is running")
 
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        # No QT_LINUX_ACCESSIBILITY_ALWAYS_ON: Qt must turn its bridge on
+        # because a screen reader runs, as on a player's desktop.
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb")
         self.game = subprocess.Popen([self.program], env=env, stdout=open(os.path.join(self.tmp, "app.log"), "w"),
                                      stderr=subprocess.STDOUT)
 
