@@ -3,7 +3,7 @@
 # Zanfiro needs. Quick when everything is there; asks sudo when not root.
 set -eu
 
-packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libgl-dev doctest-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
+packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libxcb1-dev libgl-dev doctest-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
 if [ "${1:-}" = "--test" ]; then
     # llvm-14 brings llvm-symbolizer-14, where clang's sanitizers look for it to
     # give a fuzzing or ASan report its source lines.
