@@ -362,10 +362,15 @@ def inner(program, tmp):
 
         say("the instructions window is a dialog, 'System Info' a frame")
         press(find_child(main, "push button", "Come si gioca?"))
+        spoken = run.next_speech(10, re.escape(ABOUT_TITLE) + r" .*", "speech of the instructions window")
+        if not spoken.startswith(ABOUT_TITLE + " dialog "):
+            raise Failure(f"Orca introduced the instructions as {spoken[:60]!r}...")
+        say(f"  ok: Orca said {spoken[:len(ABOUT_TITLE) + 30]!r}...")
         about = run.poll(5, lambda: windows(app).get(ABOUT_TITLE), "instructions window in the accessible tree")
         check_window(about, "dialog", [("push button", "OK"), ("push button", "System Info..."),
                                        ("label", "Istruzioni:")])
         press(find_child(about, "push button", "System Info..."))
+        run.next_speech(10, re.escape(INFO_TITLE) + r" frame.*", "speech of 'System Info' as a frame")
         info = run.poll(5, lambda: windows(app).get(INFO_TITLE), "'System Info' in the accessible tree")
         check_window(info, "frame", [("push button", "Prego")])
         say("all checks passed")
