@@ -3,7 +3,7 @@
 # Zanfiro needs. Quick when everything is there; asks sudo when not root.
 set -eu
 
-packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libfontconfig-dev libgl-dev doctest-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
+packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libfontconfig-dev libxcb1-dev libgl-dev doctest-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
 if [ "${1:-}" = "--test" ]; then
     # The Windows build: MinGW-w64 with posix threads (the win32 model has no
     # std::thread or std::mutex), Wine to run it (wine gives the wine command),
@@ -12,7 +12,8 @@ if [ "${1:-}" = "--test" ]; then
     # give a fuzzing or ASan report its source lines.
     packages="$packages xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev llvm-14 \
         binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 fonts-wine \
-        desktop-file-utils appstream dpkg-dev devscripts lintian file libbenchmark-dev"
+        desktop-file-utils appstream dpkg-dev devscripts lintian file libbenchmark-dev \
+        orca at-spi2-core python3-pyatspi dbus-daemon dbus-x11 openbox"
 fi
 
 missing=""

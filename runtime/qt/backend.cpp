@@ -2,7 +2,10 @@
 
 #include "runtime/controlkinds.hpp"
 #include "runtime/geometry.hpp"
+#include "runtime/qt/accessibility.hpp"
 #include "runtime/qt/controls.hpp"
+#include "runtime/qt/startup.hpp"
+#include "runtime/qt/taskbar.hpp"
 #include "runtime/qt/text.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/text.hpp"
@@ -17,6 +20,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QShowEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -49,14 +53,15 @@ QImage readRawIcon(const QString& path)
 
 // The top-level widget of a loaded form. Qt gives default and cancel buttons
 // only inside QDialog, so every form window handles them itself.
-class FormWidget final : public QWidget {
+class FormWidget final : public QWidget, public RoledWidget {
 public:
     FormWidget(const FormDesign& design, WindowEvents& events)
-        : m_events(&events)
+        : m_events(&events), m_dialog(design.border == BorderStyle::FixedDialog)
     {
         Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                 | Qt::WindowCloseButtonHint;
-        // A fixed dialog stays off the taskbar; on X11 only tool windows get that hint.
+        // A fixed dialog stays off the taskbar: a tool window, which some window
+        // managers keep off by themselves, and the request in showEvent.
         flags |= design.border == BorderStyle::FixedDialog ? Qt::Tool : Qt::Window;
         setWindowFlags(flags);
         setAttribute(Qt::WA_DeleteOnClose);
@@ -72,6 +77,9 @@ public:
     // After this the window tells the core nothing more: it is being unloaded.
     void detach() noexcept { m_events = nullptr; }
     WindowEvents* events() const noexcept { return m_events; }
+
+    // A screen reader calls a main window a frame and a fixed dialog a dialog.
+    QAccessible::Role accessibleRole() const override { return m_dialog ? QAccessible::Dialog : QAccessible::Window; }
 
     std::vector<QWidget*> controls;  // parallel to the design's controls; children of this
     QPointer<QAbstractButton> defaultButton;
@@ -92,6 +100,14 @@ protected:
         QWidget::keyPressEvent(event);
     }
 
+    void showEvent(QShowEvent* event) override
+    {
+        // Qt's Tool flag alone leaves it to the window manager.
+        if (m_dialog)
+            requestSkipTaskbar(this);
+        QWidget::showEvent(event);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         event->accept();
@@ -103,6 +119,7 @@ protected:
 
 private:
     WindowEvents* m_events;
+    bool m_dialog;
 };
 
 class QtWindow final : public NativeWindow {
@@ -202,7 +219,7 @@ public:
         return 0;
     }
 
-    void announce(std::string_view) override {}
+    void announce(std::string_view text) override { m_announcer.announce(m_widget, fromUtf8(text)); }
 
 private:
     QWidget* widget(std::size_t control) const
@@ -212,6 +229,7 @@ private:
 
     const FormDesign& m_design;
     QPointer<FormWidget> m_widget;
+    Announcer m_announcer;
 };
 
 }  // namespace
@@ -224,12 +242,13 @@ QtBackend::QtBackend(const ProjectHeader& project, int& argc, char** argv)
         // looked up, an eighth of the start-up: here it runs while Qt opens the display.
         std::jthread fontconfigLoad([] { FcInit(); });
 #endif
-        m_app = std::make_unique<QApplication>(argc, argv);
+        m_app = startApplication(argc, argv);
     }
     QApplication::setApplicationName(fromUtf8(project.title));
     QApplication::setDesktopFileName(fromUtf8(project.desktopId));
     // The core ends the program when its last window closes, tool windows included.
     QApplication::setQuitOnLastWindowClosed(false);
+    installAccessibleRoles();
     if (!project.iconImages.empty()) {
         QIcon icon;
         for (const std::string_view image : project.iconImages)

@@ -1,8 +1,9 @@
 // The Linux backend: Qt Widgets.
 //
 // [X] Windows: fixed size from the design, system menu and close box, no
-//     minimise or maximise; a fixed dialog kept off the taskbar; placed where
-//     the design says, else by the window manager
+//     minimise or maximise; a fixed dialog kept off the taskbar (asked for on
+//     X11, whatever the window manager); placed where the design says, else
+//     by the window manager
 // [X] Controls: labels (border, alignment, colour, font, wrapping), buttons,
 //     an image box drawing the metafile at device resolution, a picture box
 //     showing an icon, lines
@@ -10,6 +11,9 @@
 //     access keys, Enter and Space on the focused button
 // [X] Run-time errors in a message box; the beep as Qt's
 // [X] HiDPI: every size in logical pixels, pictures drawn for the device
+// [X] Screen readers: windows as frames and dialogs, controls named by the
+//     design, a named box's caption as its text, announcements as notifications
+// [X] Started without a reachable display: one line and status 1, not Qt's abort
 #pragma once
 
 #include "runtime/backend.hpp"

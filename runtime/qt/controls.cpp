@@ -4,6 +4,7 @@
 #include "runtime/geometry.hpp"
 #include "runtime/metafile.hpp"
 #include "runtime/metafiledraw.hpp"
+#include "runtime/qt/accessibility.hpp"
 #include "runtime/qt/fonts.hpp"
 #include "runtime/qt/metafilepainter.hpp"
 #include "runtime/qt/text.hpp"
@@ -69,13 +70,15 @@ protected:
 // from its vectors at the device's resolution, so it stays sharp at any
 // scale, and kept until the box's size or pixel ratio changes, so showing
 // it again costs a copy rather than a redraw.
-class ImageBox final : public QWidget {
+class ImageBox final : public QWidget, public RoledWidget {
 public:
     ImageBox(QWidget* parent, std::optional<Metafile> picture)
         : QWidget(parent), m_picture(std::move(picture))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Graphic; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -105,7 +108,7 @@ private:
 };
 
 // A picture box that sizes itself to its icon, inside a sunken border.
-class PictureBox final : public QFrame {
+class PictureBox final : public QFrame, public RoledWidget {
 public:
     PictureBox(QWidget* parent, QImage image)
         : QFrame(parent), m_image(std::move(image))
@@ -119,6 +122,8 @@ public:
         const int border = 2 * frameWidth();
         return m_image.isNull() ? QSize(border, border) : m_image.size() + QSize(border, border);
     }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Graphic; }
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -135,13 +140,15 @@ private:
 // A straight line. Horizontal and vertical lines fill exactly the pixels the
 // core's rule gives them; a slanted line is drawn between its two points,
 // given relative to the widget's own corner.
-class LineControl final : public QWidget {
+class LineControl final : public QWidget, public RoledWidget {
 public:
     LineControl(QWidget* parent, QLineF line, QColor color, int width)
         : QWidget(parent), m_line(line), m_color(color), m_width(width)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Separator; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -227,6 +234,8 @@ QImage loadIcon(std::string_view path)
 void applyCommon(QWidget* w, const ControlDesign& c)
 {
     w->setObjectName(fromUtf8(controlObjectName(c)));
+    if (!c.accessibleName.empty())
+        w->setAccessibleName(fromDesign(c.accessibleName));
     w->setFont(resolveFont(c.font));
     if (c.foreColor) {
         QPalette pal = w->palette();

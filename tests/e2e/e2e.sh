@@ -3,21 +3,22 @@
 # the windows' titles, sizes and places, the keys and clicks that drive them,
 # and the banknotes drawn sharp at twice the scale.
 #
-#   e2e.sh PROGRAM [session|scaled|all] [DESKTOP_FILE]
+#   e2e.sh PROGRAM [session|scaled|wm|all] [DESKTOP_FILE]
 #
 # "session" opens, drives and closes every window, and checks that the
 # windows' WM_CLASS is the StartupWMClass of DESKTOP_FILE when one is given;
 # "scaled" spins at QT_SCALE_FACTOR=2 until the banknotes show and looks at
-# their edges.
+# their edges; "wm" opens the instructions under the openbox window manager,
+# which keeps a window off the taskbar only when the window asks.
 # Screenshots of a failed run stay in ./e2e-<mode>/ (the working directory).
 # Exits 77 (skipped) when a tool it needs is missing.
 
 set -u -o pipefail
 
-program=${1:?usage: e2e.sh PROGRAM [session|scaled|all] [DESKTOP_FILE]}
+program=${1:?usage: e2e.sh PROGRAM [session|scaled|wm|all] [DESKTOP_FILE]}
 mode=${2:-all}
 desktop_file=${3:-}
-case "$mode" in session | scaled | all) ;; *) echo "e2e: unknown mode '$mode'" >&2; exit 2 ;; esac
+case "$mode" in session | scaled | wm | all) ;; *) echo "e2e: unknown mode '$mode'" >&2; exit 2 ;; esac
 
 for tool in Xvfb xdotool xwininfo xprop import convert od awk cksum; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -25,6 +26,10 @@ for tool in Xvfb xdotool xwininfo xprop import convert od awk cksum; do
         exit 77
     fi
 done
+if [ "$mode" = wm ] && ! command -v openbox >/dev/null 2>&1; then
+    echo "e2e: openbox is not installed; skipping (scripts/setup.sh --test installs it)"
+    exit 77
+fi
 [ -x "$program" ] || { echo "e2e: no program at $program" >&2; exit 2; }
 if [ -n "$desktop_file" ]; then
     startup_wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_file") ||
@@ -66,6 +71,20 @@ check_wm_class() {
     [ "$class" = "$startup_wm_class" ] ||
         fail "the $2's WM_CLASS class is '$class', the desktop file's StartupWMClass '$startup_wm_class'"
     pass "the $2's WM_CLASS class is the desktop file's StartupWMClass, '$class'"
+}
+
+# The instructions window asks to stay off the taskbar and remains a utility
+# window; the main window stays on it.
+check_skip_taskbar() {
+    local about=$1 main=$2
+    xprop -id "$about" _NET_WM_STATE | grep -q '_NET_WM_STATE_SKIP_TASKBAR' ||
+        fail "the instructions window does not ask to skip the taskbar: $(xprop -id "$about" _NET_WM_STATE)"
+    xprop -id "$about" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_UTILITY' ||
+        fail "the instructions window is no longer a utility window: $(xprop -id "$about" _NET_WM_WINDOW_TYPE)"
+    if xprop -id "$main" _NET_WM_STATE | grep -q '_NET_WM_STATE_SKIP_TASKBAR'; then
+        fail "the main window asks to skip the taskbar"
+    fi
+    pass "the instructions window (a utility window) asks to skip the taskbar; the main window does not"
 }
 
 # Without a window manager only an explicit focus request moves the keyboard.
@@ -165,6 +184,7 @@ session() {
     [ "$x,$y" = 156,129 ] || fail "instructions client area is at $x,$y, not 156,129"
     pass "instructions window is 382x251 at 156,129"
     check_wm_class "$about" "instructions window"
+    check_skip_taskbar "$about" "$main"
 
     say "Alt+S in the instructions opens one 'System Info'"
     focus "$about"
@@ -270,10 +290,34 @@ scaled() {
     pass "edges are sharp"
 }
 
+# openbox lists a utility window on its taskbar unless the window asks not to be.
+under_wm() {
+    openbox >"$tmp/wm.log" 2>&1 &
+    wm_pid=$!
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    poll 10 wm_running || fail "openbox did not start: $(cat "$tmp/wm.log")"
+    say "openbox manages the display"
+    start_program
+    find_main_window 470 351
+    poll 10 painted "$main" 470x351+0+0 || fail "main window never painted"
+    click_at "$main" 408 316
+    poll 5 one_window_titled "$ABOUT_TITLE" || fail "no instructions window after 'Come si gioca?'"
+    local about x y w h
+    about=$(windows_titled "$ABOUT_TITLE")
+    # The window manager sets its view of the state while it takes the window.
+    skip_taskbar_set() { xprop -id "$about" _NET_WM_STATE | grep -q '_NET_WM_STATE_SKIP_TASKBAR'; }
+    poll 5 skip_taskbar_set || true
+    check_skip_taskbar "$about" "$main"
+    read -r x y w h <<<"$(geometry "$about")"
+    [ "$x,$y ${w}x${h}" = "156,129 382x251" ] || fail "under openbox the instructions are ${w}x${h} at $x,$y"
+    pass "under openbox the instructions window is still 382x251 at 156,129"
+}
+
 start_xvfb
 case "$mode" in
 session) session ;;
 scaled) scaled ;;
+wm) under_wm ;;
 all) session && scaled ;;
 esac
 rm -rf "$shots"
