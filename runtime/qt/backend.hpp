@@ -8,11 +8,13 @@
 //     showing an icon, lines
 // [X] Keys: Tab order, Enter on the default button, Esc on the cancel button,
 //     access keys, Enter and Space on the focused button
-// [X] Run-time errors in a message box; the beep as Qt's
+// [X] Run-time errors in a message box; the beep as the X bell, or on
+//     Wayland as the sound theme's bell event (runtime/qt/sound.hpp)
 // [X] HiDPI: every size in logical pixels, pictures drawn for the device
 #pragma once
 
 #include "runtime/backend.hpp"
+#include "runtime/qt/sound.hpp"
 
 #include <memory>
 
@@ -35,6 +37,7 @@ public:
 
 private:
     std::unique_ptr<QApplication> m_app;
+    Bell m_bell;
 };
 
 }  // namespace rt::qt
