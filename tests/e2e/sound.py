@@ -26,6 +26,7 @@ Exits 77 (skipped) when a tool it needs is missing.
 
 import array
 import atexit
+import importlib.util
 import math
 import os
 import re
@@ -36,6 +37,10 @@ import sys
 import tempfile
 import time
 from pathlib import Path
+
+# Imported in main, once on the test's own session bus: imported here it
+# could reach for the user's bus, or start one.
+pyatspi = None
 
 MAX_SPINS = 40
 WANT_EACH = 2           # wins and losses needed before the spins stop
@@ -61,9 +66,7 @@ def skip(text):
 def reexec_if_needed():
     """pyatspi is Debian's python3-pyatspi, importable only by the system
     Python; and AT-SPI needs a session bus of its own."""
-    try:
-        import pyatspi  # noqa: F401  (only checking it is there)
-    except ImportError:
+    if importlib.util.find_spec("pyatspi") is None:
         system = "/usr/bin/python3"
         if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK):
             os.execv(system, [system, *sys.argv])
@@ -205,7 +208,6 @@ class Session:
     def start_game(self):
         self.game = self.procs.start([self.program], env=dict(self.game_env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
                                      stdout=open(self.game_log, "w"), stderr=subprocess.STDOUT)
-        import pyatspi
 
         def main_window():
             if self.game.poll() is not None:
@@ -240,7 +242,6 @@ class Session:
         action.doAction(names.index("Press"))
 
     def won(self):
-        import pyatspi
         return self.banner.getState().contains(pyatspi.STATE_SHOWING)
 
     def digits(self):
@@ -324,9 +325,11 @@ class Session:
 
 
 def main():
+    global pyatspi
     if len(sys.argv) < 3 or sys.argv[2] not in ("x11", "wayland", "nosound"):
         sys.exit(__doc__)
     reexec_if_needed()
+    import pyatspi
     program, mode = sys.argv[1], sys.argv[2]
     bells_helper = sys.argv[3] if len(sys.argv) > 3 else None
     if not os.access(program, os.X_OK):
