@@ -41,6 +41,7 @@ from pathlib import Path
 # Imported in main, once on the test's own session bus: imported here it
 # could reach for the user's bus, or start one.
 pyatspi = None
+GLib = None
 
 MAX_SPINS = 40
 WANT_EACH = 2           # wins and losses needed before the spins stop
@@ -212,6 +213,11 @@ class Session:
         def main_window():
             if self.game.poll() is not None:
                 raise Failure(f"the program ended with status {self.game.returncode}")
+            # libatspi learns of new applications from signals, which only a
+            # turn of GLib's main loop delivers; nothing else runs one here.
+            context = GLib.MainContext.default()
+            while context.pending():
+                context.iteration(False)
             for app in pyatspi.Registry.getDesktop(0):
                 try:
                     if app is None or app.get_process_id() != self.game.pid:
@@ -223,7 +229,7 @@ class Session:
                     continue
             return None
 
-        window = poll(20, main_window, "no main window reached AT-SPI")
+        window = poll(30, main_window, "no main window reached AT-SPI")
         children = list(window)
         self.labels = [c for c in children if c.getRole() == pyatspi.ROLE_LABEL]
         buttons = {c.name: c for c in children if c.getRole() == pyatspi.ROLE_PUSH_BUTTON}
@@ -325,11 +331,12 @@ class Session:
 
 
 def main():
-    global pyatspi
+    global pyatspi, GLib
     if len(sys.argv) < 3 or sys.argv[2] not in ("x11", "wayland", "nosound"):
         sys.exit(__doc__)
     reexec_if_needed()
     import pyatspi
+    from gi.repository import GLib
     program, mode = sys.argv[1], sys.argv[2]
     bells_helper = sys.argv[3] if len(sys.argv) > 3 else None
     if not os.access(program, os.X_OK):
