@@ -72,10 +72,18 @@ def reexec_if_needed():
         if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK):
             os.execv(system, [system, *sys.argv])
         skip("pyatspi (python3-pyatspi) is not installed")
-    if os.environ.get("ZANFIRO_SOUND_BUS") != "1":
+    if "ZANFIRO_SOUND_TMP" not in os.environ:
         if not shutil.which("dbus-run-session"):
             skip("dbus-run-session is not installed")
-        os.environ["ZANFIRO_SOUND_BUS"] = "1"
+        # The scratch directory is also the session's runtime directory: without
+        # one, the accessibility bus sits at ~/.cache/at-spi/bus, which two
+        # runs at once would share.
+        tmp = Path(tempfile.mkdtemp(prefix=f"zanfiro-sound-{sys.argv[2]}-"))
+        runtime = tmp / "runtime"
+        runtime.mkdir(mode=0o700)
+        os.environ.update(ZANFIRO_SOUND_TMP=str(tmp), XDG_RUNTIME_DIR=str(runtime))
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
+            os.environ.pop(name, None)
         os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv])
 
 
@@ -139,7 +147,6 @@ class Session:
         self.tmp = tmp
         self.procs = procs
         self.runtime = tmp / "runtime"
-        self.runtime.mkdir(mode=0o700)
         self.socket = tmp / "pulse.sock"
         self.base_env = {k: v for k, v in os.environ.items()
                          if not k.startswith(("QT_", "PULSE_", "WAYLAND_")) and k not in ("DISPLAY", "XDG_SESSION_TYPE")}
@@ -229,7 +236,17 @@ class Session:
                     continue
             return None
 
-        window = poll(30, main_window, "no main window reached AT-SPI")
+        try:
+            window = poll(30, main_window, "no main window reached AT-SPI")
+        except Failure:
+            seen = []
+            for app in pyatspi.Registry.getDesktop(0):
+                try:
+                    seen.append(f"{app.name!r} (pid {app.get_process_id()}): {[w.name for w in app]}")
+                except Exception as error:
+                    seen.append(f"? ({error})")
+            say(f"applications on AT-SPI: {seen or 'none'}")
+            raise
         children = list(window)
         self.labels = [c for c in children if c.getRole() == pyatspi.ROLE_LABEL]
         buttons = {c.name: c for c in children if c.getRole() == pyatspi.ROLE_PUSH_BUTTON}
@@ -334,9 +351,6 @@ def main():
     global pyatspi, GLib
     if len(sys.argv) < 3 or sys.argv[2] not in ("x11", "wayland", "nosound"):
         sys.exit(__doc__)
-    reexec_if_needed()
-    import pyatspi
-    from gi.repository import GLib
     program, mode = sys.argv[1], sys.argv[2]
     bells_helper = sys.argv[3] if len(sys.argv) > 3 else None
     if not os.access(program, os.X_OK):
@@ -349,6 +363,11 @@ def main():
         skip("the XKB bell counter was not built (libx11-dev)")
     if mode != "x11" and not list(Path("/usr/lib").glob("*/qt6/plugins/platforms/libqwayland-generic.so")):
         skip("Qt's Wayland plugin (qt6-wayland) is not installed")
+    reexec_if_needed()
+    tmp = Path(os.environ["ZANFIRO_SOUND_TMP"])
+    atexit.register(shutil.rmtree, tmp, ignore_errors=True)
+    import pyatspi
+    from gi.repository import GLib
 
     procs = Processes()
     atexit.register(procs.stop_all)
@@ -357,8 +376,6 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("sound: stopped"))
     signal.alarm(HARD_TIMEOUT)
 
-    tmp = Path(tempfile.mkdtemp(prefix=f"zanfiro-sound-{mode}-"))
-    atexit.register(shutil.rmtree, tmp, ignore_errors=True)
     session = Session(program, mode, bells_helper, tmp, procs)
     faults = []
     try:
