@@ -20,7 +20,9 @@ MODE:
   nosound    under weston, with no sound server to reach: the game goes on
              spinning and says nothing about it.
 
-Every mode ends by pressing "Chiudi": the program must exit with status 0.
+libcanberra must not be loaded at start-up, nor ever under X11; under Wayland
+the first win loads it. Every mode ends by pressing "Chiudi": the program must exit
+with status 0.
 Exits 77 (skipped) when a tool it needs is missing.
 """
 
@@ -332,6 +334,18 @@ class Session:
                 faults.append(f"spin {n}: a loss recorded at RMS {level:.6f}, above {SILENT}")
         return faults
 
+    def canberra_loaded(self):
+        return "/libcanberra.so" in Path(f"/proc/{self.game.pid}/maps").read_text()
+
+    def sound_library_loaded_when_needed(self, when):
+        """Start-up never loads the sound library; on X11 nothing does, and
+        where there is no bell the first win does."""
+        loaded = self.canberra_loaded()
+        wanted = when == "after the spins" and self.mode != "x11"
+        if loaded == wanted:
+            return []
+        return [f"libcanberra is {'' if loaded else 'not '}loaded {when}"]
+
     def quiet_output(self):
         """Nothing about sound in what the program wrote."""
         words = re.compile(r"canberra|pulse|alsa|sound|audio", re.IGNORECASE)
@@ -388,7 +402,9 @@ def main():
         else:
             session.start_weston()
         session.start_game()
+        faults += session.sound_library_loaded_when_needed("at start-up")
         faults += session.spin_until_both()
+        faults += session.sound_library_loaded_when_needed("after the spins")
         if mode == "nosound":
             faults += session.quiet_output()
         faults += session.close()
