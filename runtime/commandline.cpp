@@ -11,18 +11,21 @@ namespace {
 
 using zanfiro::buildinfo::kCommand;
 
-void printHelp(std::ostream& out)
+void printHelp(std::string& out, bool platformOptions)
 {
-    out << "Uso: " << kCommand << " [OPZIONE...]\n"
-        << "Slot machine da una leva sola: si preme «Gira» e, se fra le tre cifre\n"
-           "esce un sette, si vince.\n"
-           "\n"
-           "  -h, --help     mostra questo aiuto ed esce\n"
-           "      --version  mostra la versione ed esce\n"
-           "\n"
-           "Accetta anche le opzioni di Qt per il sistema a finestre, per esempio\n"
-           "-platform NOME, -display SCHERMO, -qwindowgeometry GEOMETRIA, -style STILE,\n"
-           "-reverse. Vedi " << kCommand << "(6).\n";
+    out.append("Uso: ").append(kCommand).append(" [OPZIONE...]\n"
+        "Slot machine da una leva sola: si preme «Gira» e, se fra le tre cifre\n"
+        "esce un sette, si vince.\n"
+        "\n"
+        "  -h, --help     mostra questo aiuto ed esce\n"
+        "      --version  mostra la versione ed esce\n");
+    // Only a window system that reads options of its own has any to mention.
+    if (!platformOptions)
+        return;
+    out.append("\n"
+        "Accetta anche le opzioni di Qt per il sistema a finestre, per esempio\n"
+        "-platform NOME, -display SCHERMO, -qwindowgeometry GEOMETRIA, -style STILE,\n"
+        "-reverse. Vedi ").append(kCommand).append("(6).\n");
 }
 
 // The option as Qt compares it: one leading dash, "--x" being the same as "-x".
@@ -42,21 +45,21 @@ const PlatformOption* findOption(std::span<const PlatformOption> options, std::s
 
 std::optional<int> handleCommandLine(std::span<const std::string_view> args,
                                      std::span<const PlatformOption> passThrough,
-                                     std::ostream& out, std::ostream& err)
+                                     std::string& out, std::string& err)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            printHelp(out);
+            printHelp(out, !passThrough.empty());
             return 0;
         }
         if (arg == "--version") {
-            out << zanfiro::buildinfo::kProduct << ' ' << zanfiro::buildinfo::kVersionText << '\n';
+            out.append(zanfiro::buildinfo::kProduct).append(" ").append(zanfiro::buildinfo::kVersionText).append("\n");
             return 0;
         }
         if (arg.size() < 2 || arg[0] != '-') {
-            err << kCommand << ": argomento non previsto: " << arg << " (vedi " << kCommand
-                << " --help)\n";
+            err.append(kCommand).append(": argomento non previsto: ").append(arg).append(" (vedi ")
+                .append(kCommand).append(" --help)\n");
             return kUsageError;
         }
 
@@ -66,7 +69,7 @@ std::optional<int> handleCommandLine(std::span<const std::string_view> args,
             // Qt takes the next argument as the value whatever it looks like,
             // so "-qwindowtitle --help" names a window and asks for no help.
             if (option->value != OptionValue::None && ++i == args.size()) {
-                err << kCommand << ": l'opzione " << arg << " vuole un valore\n";
+                err.append(kCommand).append(": l'opzione ").append(arg).append(" vuole un valore\n");
                 return kUsageError;
             }
             continue;
@@ -76,7 +79,8 @@ std::optional<int> handleCommandLine(std::span<const std::string_view> args,
             if (option && option->value == OptionValue::NextOrJoined)
                 continue;
         }
-        err << kCommand << ": opzione sconosciuta: " << arg << " (vedi " << kCommand << " --help)\n";
+        err.append(kCommand).append(": opzione sconosciuta: ").append(arg).append(" (vedi ").append(kCommand)
+            .append(" --help)\n");
         return kUsageError;
     }
     return std::nullopt;

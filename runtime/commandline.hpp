@@ -4,7 +4,7 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
+#include <string>
 #include <span>
 #include <string_view>
 
@@ -28,10 +28,11 @@ struct PlatformOption {
 inline constexpr int kUsageError = 2;
 
 // Reads the arguments after the program's name. Returns nothing when the
-// game should start; otherwise what to exit with, having written the answer
-// (help, version) to out or a one-line complaint to err.
+// game should start; otherwise what to exit with, having added the answer
+// (help, version) to out or a one-line complaint to err. Strings rather than
+// streams: iostreams alone would make the Windows program 0.75 MB larger.
 std::optional<int> handleCommandLine(std::span<const std::string_view> args,
                                      std::span<const PlatformOption> passThrough,
-                                     std::ostream& out, std::ostream& err);
+                                     std::string& out, std::string& err);
 
 }  // namespace rt

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
+#include <string>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -25,7 +25,10 @@ void ThunRTMain(const ProjectHeader& project, int argc, char** argv)
         }
         // --help, --version and mistakes are answered before any window system starts.
         const std::vector<std::string_view> args(argv + 1, argv + argc);
-        if (const std::optional<int> answered = handleCommandLine(args, platformOptions(), std::cout, std::cerr)) {
+        std::string out, err;
+        if (const std::optional<int> answered = handleCommandLine(args, platformOptions(), out, err)) {
+            std::fputs(out.c_str(), stdout);
+            std::fputs(err.c_str(), stderr);
             status = *answered;
         } else {
             const std::unique_ptr<Backend> backend = createPlatformBackend(project, argc, argv);

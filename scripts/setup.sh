@@ -5,13 +5,17 @@ set -eu
 
 # libcanberra-dev for the header of the event-sound library the game opens at
 # run time; libx11-dev for the test helper that counts X bells.
-packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libgl-dev doctest-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core \
+packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libfontconfig-dev libgl-dev doctest-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core \
     libcanberra-dev libx11-dev"
 if [ "${1:-}" = "--test" ]; then
+    # The Windows build: MinGW-w64 with posix threads (the win32 model has no
+    # std::thread or std::mutex), Wine to run it (wine gives the wine command),
+    # and Wine's own fonts (Tahoma, MS Sans Serif, Marlett for the frames).
     # llvm-14 brings llvm-symbolizer-14, where clang's sanitizers look for it to
     # give a fuzzing or ASan report its source lines.
     packages="$packages xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev llvm-14 \
-        binutils-mingw-w64-x86-64 desktop-file-utils appstream dpkg-dev devscripts lintian file libbenchmark-dev \
+        binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 fonts-wine \
+        desktop-file-utils appstream dpkg-dev devscripts lintian file libbenchmark-dev \
         pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop weston qt6-wayland \
         at-spi2-core python3-pyatspi dbus-daemon"
 fi

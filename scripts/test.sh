@@ -1,7 +1,7 @@
 #!/bin/sh
 # Sets up, builds and runs every test: the normal build, then the same
-# suite under AddressSanitizer, LeakSanitizer and UBSan, then a bounded
-# fuzzing run of the metafile reader.
+# suite under AddressSanitizer, LeakSanitizer and UBSan, then the Windows
+# build under Wine, then a bounded fuzzing run of the metafile reader.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -14,6 +14,8 @@ for preset in release asan; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+echo "== windows (cross-built with MinGW-w64, tested under Wine)"
+cmake --workflow --preset windows
 echo "== fuzz (metafile reader, 60 s)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -22,6 +22,12 @@
 #include <cmath>
 #include <vector>
 
+#ifdef ZANFIRO_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+#endif
+
 namespace rt::qt {
 
 namespace {
@@ -212,8 +218,14 @@ private:
 
 QtBackend::QtBackend(const ProjectHeader& project, int& argc, char** argv)
 {
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+#ifdef ZANFIRO_HAVE_FONTCONFIG
+        // Fontconfig parses its configuration files the first time a font is
+        // looked up, an eighth of the start-up: here it runs while Qt opens the display.
+        std::jthread fontconfigLoad([] { FcInit(); });
+#endif
         m_app = std::make_unique<QApplication>(argc, argv);
+    }
     QApplication::setApplicationName(fromUtf8(project.title));
     QApplication::setDesktopFileName(fromUtf8(project.desktopId));
     // The core ends the program when its last window closes, tool windows included.

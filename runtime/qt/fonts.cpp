@@ -18,13 +18,28 @@ QStringList dialogSans()
             QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()};
 }
 
+// Sets the first of the families installed here, alone. Given the whole
+// list, Qt would ask fontconfig for each listed family's fallbacks when it
+// loads the font, a sort of every font on the system, during the first paint.
+void setFirstInstalled(QFont& font, const QStringList& families)
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : families) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            font.setFamily(family);
+            return;
+        }
+    }
+    font.setFamilies(families);
+}
+
 }  // namespace
 
 QFont resolveFont(const std::optional<FontDesign>& design)
 {
     QFont font;
     if (!design) {
-        font.setFamilies(dialogSans());
+        setFirstInstalled(font, dialogSans());
         font.setPixelSize(kDialogFontPixels);
         return font;
     }
@@ -40,14 +55,14 @@ QFont resolveFont(const std::optional<FontDesign>& design)
     }
 
     if (face == QLatin1String("Comic Sans MS")) {
-        font.setFamilies(QStringList{QStringLiteral("Comic Neue"), QStringLiteral("Comic Sans MS")});
+        setFirstInstalled(font, {QStringLiteral("Comic Neue"), QStringLiteral("Comic Sans MS")});
     } else if (face == QLatin1String("Copperplate Gothic Bold")) {
         // The face has capitals only, its lowercase drawn as small capitals.
-        font.setFamilies(QStringList{QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
+        setFirstInstalled(font, {QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
         font.setCapitalization(QFont::SmallCaps);
         font.setStretch(QFont::SemiExpanded);
     } else {
-        font.setFamilies(dialogSans());
+        setFirstInstalled(font, dialogSans());
     }
     return font;
 }

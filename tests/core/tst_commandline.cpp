@@ -5,9 +5,9 @@
 
 #include "runtime/commandline.hpp"
 #include "runtime/qt/options.hpp"
+#include "zanfiro/buildinfo.hpp"
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +22,10 @@ struct Outcome {
 
 Outcome run(std::vector<std::string_view> args)
 {
-    std::ostringstream out;
-    std::ostringstream err;
+    std::string out;
+    std::string err;
     const auto status = rt::handleCommandLine(args, rt::qt::platformOptions(), out, err);
-    return {status, out.str(), err.str()};
+    return {status, out, err};
 }
 
 struct Case {
@@ -72,7 +72,8 @@ TEST_CASE("--help prints the usage in Italian, naming every option of its own, a
     for (std::string_view option : {"--help", "-h"}) {
         const Outcome o = run({option});
         CHECK(o.status == 0);
-        CHECK(o.out.starts_with("Uso: zanfiro [OPZIONE...]\n"));
+        // The command is Zanfiro on Windows, zanfiro elsewhere.
+        CHECK(o.out.starts_with("Uso: " ZANFIRO_COMMAND " [OPZIONE...]\n"));
         for (const char* listed : {"--help", "--version", "-platform"})
             CHECK(o.out.find(listed) != std::string::npos);
         CHECK(o.err.empty());
@@ -107,7 +108,7 @@ TEST_CASE("what the program does not know is refused in one line that names it")
         const Outcome o = run(c.args);
         CHECK(o.status == rt::kUsageError);
         CHECK(o.out.empty());
-        CHECK(o.err.starts_with("zanfiro: "));
+        CHECK(o.err.starts_with(ZANFIRO_COMMAND ": "));
         CHECK(o.err.find(c.named) != std::string::npos);
         CHECK(o.err.find('\n') == o.err.size() - 1);
     }
@@ -115,9 +116,20 @@ TEST_CASE("what the program does not know is refused in one line that names it")
 
 TEST_CASE("an empty table lets nothing through")
 {
-    std::ostringstream out;
-    std::ostringstream err;
+    std::string out;
+    std::string err;
     const std::vector<std::string_view> args{"-platform", "xcb"};
     CHECK(rt::handleCommandLine(args, {}, out, err) == rt::kUsageError);
-    CHECK(err.str().find("-platform") != std::string::npos);
+    CHECK(err.find("-platform") != std::string::npos);
+}
+
+TEST_CASE("the help mentions window-system options only where there are some")
+{
+    std::string out;
+    std::string err;
+    const std::vector<std::string_view> args{"--help"};
+    CHECK(rt::handleCommandLine(args, {}, out, err) == 0);
+    CHECK(out.find("--version") != std::string::npos);
+    CHECK(out.find("Qt") == std::string::npos);
+    CHECK(out.find("-platform") == std::string::npos);
 }

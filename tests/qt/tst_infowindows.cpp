@@ -29,37 +29,15 @@ void openSysInfo()
     press("frmAbout", "cmdSysInfo");
 }
 
-// One way of acting on a window: a key to its focus, Alt+S, a click, or its close box.
-enum class Action { Click, Enter, Space, Escape, AltS, CloseBox };
-
+// Acts on a visible window of the form, first made active as a click on its
+// title bar would.
 void act(const char* form, Action action, const char* button)
 {
     QWidget* window = windowOf(form);
     QVERIFY(window);
-    window->activateWindow();  // as a click on its title bar would
+    window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
-    switch (action) {
-    case Action::Click:
-        press(form, button);
-        break;
-    case Action::Enter:
-        QTest::keyClick(focus, Qt::Key_Return);
-        break;
-    case Action::Space:
-        QTest::keyClick(focus, Qt::Key_Space);
-        break;
-    case Action::Escape:
-        QTest::keyClick(focus, Qt::Key_Escape);
-        break;
-    case Action::AltS:
-        QTest::keyClick(focus, Qt::Key_S, Qt::AltModifier);
-        break;
-    case Action::CloseBox:
-        window->close();  // what the window system's close box asks for
-        break;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    zanfiro::testing::act(window, action, button);
 }
 
 }  // namespace

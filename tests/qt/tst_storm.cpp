@@ -48,26 +48,18 @@ bool perform(const StormAction& a)
         return false;
     window->activateWindow();
     QCoreApplication::processEvents();
-    QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
     const QByteArray what(a.what);
     // "Chiudi" waits for the end of the storm, even when the focus lands on it.
-    if (focus->objectName() == QLatin1String("Command2") && (what == "Enter" || what == "Space"))
+    if (keyTarget(window)->objectName() == QLatin1String("Command2") && (what == "Enter" || what == "Space"))
         return false;
-    if (what == "Enter")
-        QTest::keyClick(focus, Qt::Key_Return);
-    else if (what == "Space")
-        QTest::keyClick(focus, Qt::Key_Space);
-    else if (what == "Esc")
-        QTest::keyClick(focus, Qt::Key_Escape);
-    else if (what == "Tab")
-        QTest::keyClick(focus, Qt::Key_Tab);
-    else if (what == "AltS")
-        QTest::keyClick(focus, Qt::Key_S, Qt::AltModifier);
-    else if (what == "close")
-        window->close();
-    else if (QWidget* button = controlOf(a.form, a.what))
-        QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const Action action = what == "Enter" ? Action::Enter
+                          : what == "Space" ? Action::Space
+                          : what == "Esc"   ? Action::Escape
+                          : what == "Tab"   ? Action::Tab
+                          : what == "AltS"  ? Action::AltS
+                          : what == "close" ? Action::CloseBox
+                                            : Action::Click;
+    act(window, action, a.what);
     return true;
 }
 

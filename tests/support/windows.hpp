@@ -50,4 +50,45 @@ inline void press(const char* form, const char* button)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The ways a player acts on a window.
+enum class Action { Click, Enter, Space, Escape, Tab, AltS, CloseBox };
+
+// The control that takes a key pressed in window: its focus, else the window.
+inline QWidget* keyTarget(QWidget* window)
+{
+    return window->focusWidget() ? window->focusWidget() : window;
+}
+
+// Acts on a window brought forward: a key to its focused control, a click on
+// one of its buttons, or its close box; then lets Qt delete what that closed.
+inline void act(QWidget* window, Action action, const char* button = nullptr)
+{
+    QWidget* focus = keyTarget(window);
+    switch (action) {
+    case Action::Click:
+        if (QWidget* b = window->findChild<QWidget*>(button))
+            QTest::mouseClick(b, Qt::LeftButton);
+        break;
+    case Action::Enter:
+        QTest::keyClick(focus, Qt::Key_Return);
+        break;
+    case Action::Space:
+        QTest::keyClick(focus, Qt::Key_Space);
+        break;
+    case Action::Escape:
+        QTest::keyClick(focus, Qt::Key_Escape);
+        break;
+    case Action::Tab:
+        QTest::keyClick(focus, Qt::Key_Tab);
+        break;
+    case Action::AltS:
+        QTest::keyClick(focus, Qt::Key_S, Qt::AltModifier);
+        break;
+    case Action::CloseBox:
+        window->close();  // what the window system's close box asks for
+        break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace zanfiro::testing

@@ -1,0 +1,548 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/win32/backend.hpp"
+
+#include "runtime/controlkinds.hpp"
+#include "runtime/geometry.hpp"
+#include "runtime/runtime.hpp"
+#include "runtime/text.hpp"
+#include "runtime/win32/controls.hpp"
+#include "runtime/win32/fonts.hpp"
+#include "runtime/win32/text.hpp"
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace rt::win32 {
+
+namespace {
+
+// Control ids start past IDOK and IDCANCEL, which the dialog manager sends
+// for Enter and Esc.
+constexpr int kFirstControlId = 100;
+constexpr wchar_t kFormClass[] = L"ZanfiroForm";
+
+HINSTANCE programInstance() { return GetModuleHandleW(nullptr); }
+
+// Functions of Windows 10 (1607 on), looked up so that older systems still
+// run the program at their one system DPI.
+template <class Function>
+Function user32Function(const char* name)
+{
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+    // Through void(*)(), the one function type any other converts to without warning.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+unsigned systemDpi()
+{
+    const ScreenDc screen;
+    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+    return dpi > 0 ? static_cast<unsigned>(dpi) : 96u;
+}
+
+unsigned windowDpi(HWND hwnd)
+{
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = user32Function<GetDpiForWindowFn>("GetDpiForWindow");
+    if (getDpiForWindow)
+        if (const UINT dpi = getDpiForWindow(hwnd))
+            return dpi;
+    return systemDpi();
+}
+
+void adjustWindowRect(RECT& rect, DWORD style, DWORD exStyle, unsigned dpi)
+{
+    using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = user32Function<AdjustFn>("AdjustWindowRectExForDpi");
+    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi))
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+}
+
+// Fixed borders, a system menu and a close box, nothing to minimise or maximise with.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+
+DWORD formExStyle(const FormDesign& design)
+{
+    return design.border == BorderStyle::FixedDialog ? WS_EX_DLGMODALFRAME : 0;
+}
+
+class FormWindow final : public NativeWindow {
+public:
+    FormWindow(const WindowSpec& spec, WindowEvents& events, ATOM formClass, HWND owner)
+        : m_design(spec.design), m_events(&events), m_focusOrder(spec.focusOrder.begin(), spec.focusOrder.end())
+    {
+        const unsigned dpi = systemDpi();
+        const std::wstring title = widen(windows1252ToUtf8(m_design.caption));
+        int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+        if (m_design.left && m_design.top) {
+            x = scaled(toWholePixels(*m_design.left), dpi);
+            y = scaled(toWholePixels(*m_design.top), dpi);
+        }
+        const HWND dialogOwner = m_design.border == BorderStyle::FixedDialog ? owner : nullptr;
+        // WM_NCCREATE sets m_hwnd.
+        CreateWindowExW(formExStyle(m_design), MAKEINTATOM(formClass), title.c_str(), kFormStyle, x, y, 0, 0,
+                        dialogOwner, nullptr, programInstance(), this);
+        if (!m_hwnd)
+            throw RuntimeError(err::OutOfMemory);
+        m_dpi = windowDpi(m_hwnd);
+    }
+
+    // Apart from the constructor, so that a failure here still takes the window down.
+    void build(const WindowSpec& spec)
+    {
+        const auto& designs = m_design.controls;
+        m_controls.reserve(designs.size());
+        for (std::size_t i = 0; i < designs.size(); ++i) {
+            const ControlDesign& c = designs[i];
+            const Win32ControlKind& kind = win32Kind(c.kind);
+            ControlState& s = m_controls.emplace_back();
+            s.design = &c;
+            kind.load(s);
+            const std::wstring text = kind.hasCaption ? widen(windows1252ToUtf8(c.caption)) : std::wstring();
+            const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style(c) | (c.visible ? WS_VISIBLE : 0);
+            const DWORD exStyle = c.borderSingle ? WS_EX_CLIENTEDGE : 0;
+            s.hwnd = CreateWindowExW(exStyle, kind.windowClass, text.c_str(), style, 0, 0, 0, 0, m_hwnd,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
+                                     programInstance(), nullptr);
+            if (!s.hwnd)
+                throw RuntimeError(err::OutOfMemory);
+            if (kindInfo(c.kind).clickable) {
+                if (c.isDefault)
+                    m_default = i;
+                if (c.isCancel)
+                    m_cancel = i;
+            }
+        }
+        makeFonts();
+        layout(true);
+        // Bottom first: each goes on top of those before it.
+        for (const std::size_t i : spec.stacking)
+            SetWindowPos(m_controls[i].hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (!m_focusOrder.empty())
+            m_lastFocus = m_controls[m_focusOrder.front()].hwnd;
+    }
+
+    ~FormWindow() override
+    {
+        if (!m_hwnd)
+            return;
+        // Nothing reaches this object any more, not even the messages destroying sends.
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hwnd);
+    }
+
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+    // The form behind a top-level window of ours, or null.
+    static FormWindow* fromHandle(HWND hwnd, ATOM formClass)
+    {
+        if (!hwnd || static_cast<ATOM>(GetClassLongPtrW(hwnd, GCW_ATOM)) != formClass)
+            return nullptr;
+        return reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        if (message == WM_NCCREATE) {
+            auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            if (self) {
+                self->m_hwnd = hwnd;
+                SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+            }
+        }
+        auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (!self)
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        // Nothing may unwind into the window system.
+        try {
+            return self->handleMessage(message, wParam, lParam);
+        } catch (...) {
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+    }
+
+    // Tab and Shift+Tab follow the design's focus order; the dialog manager
+    // would follow the z-order, which is the stacking. True when handled.
+    bool handleTab(const MSG& msg)
+    {
+        if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+            return false;
+        moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+        return true;
+    }
+
+    HRESULT show() override
+    {
+        if (!m_hwnd)
+            return controlError(err::ObjectUnloaded);
+        if (IsWindowVisible(m_hwnd))
+            BringWindowToTop(m_hwnd);  // already open: bring the one window forward
+        else
+            ShowWindow(m_hwnd, SW_SHOW);
+        SetForegroundWindow(m_hwnd);
+        return 0;
+    }
+
+    bool isShown() const override { return m_hwnd && IsWindowVisible(m_hwnd); }
+
+    HRESULT close() override
+    {
+        m_events = nullptr;
+        if (m_hwnd)
+            ShowWindow(m_hwnd, SW_HIDE);
+        return 0;
+    }
+
+    HRESULT caption(std::size_t control, std::string& out) const override
+    {
+        if (control >= m_controls.size() || !win32Kind(m_controls[control].design->kind).hasCaption)
+            return controlError(err::NotSupported);
+        out = narrow(windowText(m_controls[control].hwnd));
+        return 0;
+    }
+
+    HRESULT setCaption(std::size_t control, std::string_view text) override
+    {
+        if (control >= m_controls.size() || !win32Kind(m_controls[control].design->kind).hasCaption)
+            return controlError(err::NotSupported);
+        SetWindowTextW(m_controls[control].hwnd, widen(text).c_str());
+        return 0;
+    }
+
+    HRESULT setVisible(std::size_t control, bool visible) override
+    {
+        if (control >= m_controls.size())
+            return controlError(err::ObjectNotSet);
+        ShowWindow(m_controls[control].hwnd, visible ? SW_SHOWNA : SW_HIDE);
+        return 0;
+    }
+
+    void announce(std::string_view) override {}
+
+private:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        switch (message) {
+        case WM_COMMAND:
+            onCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_CTLCOLORSTATIC:
+            return onCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_DRAWITEM:
+            onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        case DM_GETDEFID:
+            return onGetDefId();
+        case WM_NEXTDLGCTL:
+            onNextDlgCtl(wParam, lParam);
+            return 0;
+        case WM_ACTIVATE:
+            onActivate(LOWORD(wParam) != WA_INACTIVE);
+            return 0;
+        case WM_SETFOCUS:
+            restoreFocus();
+            return 0;
+        case WM_CLOSE:
+            onClose();
+            return 0;
+        case WM_DPICHANGED:
+            onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        default:
+            return DefWindowProcW(m_hwnd, message, wParam, lParam);
+        }
+    }
+
+    void onCommand(int id, int code)
+    {
+        // Esc and Enter, from the dialog manager, when no focused button takes Enter.
+        if (id == IDCANCEL)
+            return press(m_cancel);
+        if (id == IDOK)
+            return press(m_default);
+        const std::optional<std::size_t> control = controlFromId(id);
+        if (!control)
+            return;
+        // With BS_NOTIFY a quick second click comes as a double click.
+        if (code == BN_CLICKED || code == BN_DOUBLECLICKED)
+            click(*control);  // may destroy this window: nothing after it
+        else if (code == BN_SETFOCUS)
+            updateDefaultButton();
+    }
+
+    LRESULT onCtlColorStatic(HDC dc, HWND control)
+    {
+        const std::optional<std::size_t> i = controlFromId(GetDlgCtrlID(control));
+        const ControlDesign* design = i ? m_controls[*i].design : nullptr;
+        const Rgb* colour = design && design->foreColor ? &*design->foreColor : nullptr;
+        SetTextColor(dc, colour ? RGB(colour->r, colour->g, colour->b) : GetSysColor(COLOR_BTNTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        // Labels are opaque, filled with the form's face colour.
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+
+    void onDrawItem(const DRAWITEMSTRUCT& item)
+    {
+        const std::optional<std::size_t> i = controlFromId(static_cast<int>(item.CtlID));
+        if (!i)
+            return;
+        ControlState& s = m_controls[*i];
+        if (const auto draw = win32Kind(s.design->kind).draw)
+            draw(s, item, m_dpi);
+    }
+
+    LRESULT onGetDefId() const
+    {
+        if (!m_default)
+            return 0;
+        return MAKELRESULT(kFirstControlId + *m_default, DC_HASDEFID);
+    }
+
+    void onNextDlgCtl(WPARAM wParam, LPARAM lParam)
+    {
+        if (LOWORD(lParam))
+            SetFocus(reinterpret_cast<HWND>(wParam));
+        else
+            moveFocus(wParam ? -1 : 1);
+        updateDefaultButton();
+    }
+
+    // A top-level window that is not a dialog keeps no focus of its own:
+    // remember the focused control on leaving and give it back on return.
+    void onActivate(bool active)
+    {
+        if (!active) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(m_hwnd, focus))
+                m_lastFocus = focus;
+            return;
+        }
+        restoreFocus();
+    }
+
+    void restoreFocus()
+    {
+        HWND target = m_lastFocus;
+        if (!target || !IsWindowVisible(target) || !IsWindowEnabled(target))
+            target = focusable(0, 1);
+        SetFocus(target ? target : m_hwnd);
+        updateDefaultButton();
+    }
+
+    void onClose()
+    {
+        // The core unloads the form, which destroys this window: nothing after it.
+        if (WindowEvents* events = std::exchange(m_events, nullptr))
+            events->closedByUser();
+    }
+
+    void onDpiChanged(unsigned dpi, const RECT& suggested)
+    {
+        m_dpi = dpi;
+        makeFonts();
+        layout(false);
+        SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    void makeFonts()
+    {
+        for (ControlState& s : m_controls) {
+            if (!win32Kind(s.design->kind).hasCaption)
+                continue;
+            // The control lets go of the old font before it is deleted.
+            Font font = createFont(s.design->font, m_dpi);
+            SendMessageW(s.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+            s.font = std::move(font);
+        }
+    }
+
+    // Sizes (and places, when the design says where) the window and every
+    // control at the window's DPI.
+    void layout(bool placeWindow)
+    {
+        RECT frame{0, 0, scaled(toWholePixels(m_design.clientWidth), m_dpi),
+                   scaled(toWholePixels(m_design.clientHeight), m_dpi)};
+        adjustWindowRect(frame, kFormStyle, formExStyle(m_design), m_dpi);
+        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+        int x = 0, y = 0;
+        if (placeWindow && m_design.left && m_design.top) {
+            // The design gives the client area's corner; the frame goes around it.
+            x = scaled(toWholePixels(*m_design.left), m_dpi) + frame.left;
+            y = scaled(toWholePixels(*m_design.top), m_dpi) + frame.top;
+        } else {
+            flags |= SWP_NOMOVE;
+        }
+        SetWindowPos(m_hwnd, nullptr, x, y, frame.right - frame.left, frame.bottom - frame.top, flags);
+
+        for (ControlState& s : m_controls) {
+            const PixelRect box = win32Kind(s.design->kind).box(s);
+            SetWindowPos(s.hwnd, nullptr, scaled(box.x, m_dpi), scaled(box.y, m_dpi), scaled(box.width, m_dpi),
+                         scaled(box.height, m_dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+            s.rendered.reset();
+        }
+    }
+
+    // The first control from position start in focus order, stepping by step,
+    // that can take the focus now.
+    HWND focusable(std::size_t start, int step) const
+    {
+        const std::size_t n = m_focusOrder.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t at = (start + n + static_cast<std::size_t>(step) * k) % n;
+            const HWND hwnd = m_controls[m_focusOrder[at]].hwnd;
+            if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
+                return hwnd;
+        }
+        return nullptr;
+    }
+
+    void moveFocus(int step)
+    {
+        const std::size_t n = m_focusOrder.size();
+        if (n == 0)
+            return;
+        const HWND focus = GetFocus();
+        std::size_t start = step > 0 ? 0 : n - 1;
+        for (std::size_t k = 0; k < n; ++k)
+            if (m_controls[m_focusOrder[k]].hwnd == focus)
+                start = (k + n + static_cast<std::size_t>(step)) % n;
+        if (const HWND next = focusable(start, step)) {
+            SetFocus(next);
+            updateDefaultButton();
+        }
+    }
+
+    // The button Enter presses is drawn as the default: the focused button,
+    // else the form's default button.
+    void updateDefaultButton()
+    {
+        const HWND focus = GetFocus();
+        const std::optional<std::size_t> focused =
+            focus && GetParent(focus) == m_hwnd ? controlFromId(GetDlgCtrlID(focus)) : std::nullopt;
+        const bool buttonFocused = focused && m_controls[*focused].design->kind == ControlKind::CommandButton;
+        for (std::size_t i = 0; i < m_controls.size(); ++i) {
+            if (m_controls[i].design->kind != ControlKind::CommandButton)
+                continue;
+            const bool isDefault = buttonFocused ? i == *focused : m_default == i;
+            const LONG_PTR want = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+            const HWND hwnd = m_controls[i].hwnd;
+            if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK) != want)
+                SendMessageW(hwnd, BM_SETSTYLE, static_cast<WPARAM>(want), TRUE);
+        }
+    }
+
+    void press(std::optional<std::size_t> control)
+    {
+        if (!control)
+            return;
+        const HWND hwnd = m_controls[*control].hwnd;
+        if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
+            click(*control);
+    }
+
+    void click(std::size_t control)
+    {
+        if (WindowEvents* events = m_events)
+            events->clicked(control);
+    }
+
+    std::optional<std::size_t> controlFromId(int id) const
+    {
+        if (id < kFirstControlId || static_cast<std::size_t>(id - kFirstControlId) >= m_controls.size())
+            return std::nullopt;
+        return static_cast<std::size_t>(id - kFirstControlId);
+    }
+
+    const FormDesign& m_design;
+    WindowEvents* m_events;
+    std::vector<std::size_t> m_focusOrder;
+    std::vector<ControlState> m_controls;  // parallel to the design's controls
+    std::optional<std::size_t> m_default, m_cancel;
+    unsigned m_dpi = 96;
+    HWND m_lastFocus = nullptr;
+    HWND m_hwnd = nullptr;
+};
+
+}  // namespace
+
+Win32Backend::Win32Backend(const ProjectHeader&)
+{
+    const HINSTANCE instance = programInstance();
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &FormWindow::procedure;
+    windowClass.hInstance = instance;
+    // The program's icon, from its version resources (icon 1).
+    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0,
+                                                      LR_DEFAULTSIZE | LR_SHARED));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                        LR_SHARED));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    windowClass.lpszClassName = kFormClass;
+    m_class = RegisterClassExW(&windowClass);
+    if (!m_class)
+        throw RuntimeError(err::OutOfMemory);
+    // May fail with no display; the windows then fail too, and say so.
+    m_owner = CreateWindowExW(0, MAKEINTATOM(m_class), L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr, instance,
+                              nullptr);
+}
+
+Win32Backend::~Win32Backend()
+{
+    if (m_owner)
+        DestroyWindow(m_owner);
+    UnregisterClassW(MAKEINTATOM(m_class), programInstance());
+}
+
+std::unique_ptr<NativeWindow> Win32Backend::createWindow(const WindowSpec& spec, WindowEvents& events)
+{
+    auto window = std::make_unique<FormWindow>(spec, events, m_class, m_owner);
+    window->build(spec);
+    return window;
+}
+
+void Win32Backend::beep()
+{
+    MessageBeep(MB_OK);
+}
+
+void Win32Backend::reportError(std::string_view title, std::string_view message)
+{
+    const std::wstring text = widen(message), caption = widen(title);
+    // Task-modal: every window of the program waits for the answer.
+    if (!MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND)) {
+        // No screen to show it on: at least the console hears of it.
+        std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+                     static_cast<int>(message.size()), message.data());
+    }
+}
+
+int Win32Backend::run()
+{
+    MSG msg{};
+    BOOL got;
+    while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+        // Dialog keys for every form: Enter, Esc, access keys; Tab our own way.
+        // Either may end the form the message was for: it is not used after.
+        const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        if (FormWindow* form = FormWindow::fromHandle(root, m_class))
+            if (form->handleTab(msg) || IsDialogMessageW(root, &msg))
+                continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return got == 0 ? static_cast<int>(msg.wParam) : 1;
+}
+
+void Win32Backend::quit(int status)
+{
+    PostQuitMessage(status);
+}
+
+}  // namespace rt::win32

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// The Windows backend: the plain Win32 API and GDI, one window class for the
+// forms, the system's STATIC and BUTTON controls, no framework.
+//
+// [X] Windows: fixed size from the design, system menu and close box, no
+//     minimise or maximise; a fixed dialog owned by a hidden window, so it has
+//     no taskbar button; placed where the design says, else by Windows
+// [X] Controls: labels (sunken edge, alignment, colour, font, wrapping) as
+//     STATIC controls coloured through WM_CTLCOLORSTATIC; push buttons; an
+//     image box drawing the metafile with GDI at device resolution; a picture
+//     box showing an icon in a sunken frame; lines, the etched separator too
+// [X] Keys: IsDialogMessage in the loop for Enter, Esc and access keys; Tab in
+//     the design's focus order, not the z-order; Enter and Space press the
+//     focused button, which becomes the default while it has the focus
+// [X] Stacking as the core orders it, siblings clipped
+// [X] Run-time errors in a message box; the beep as MessageBeep(MB_OK)
+// [X] HiDPI: per-monitor (v2) aware through the manifest; every size and font
+//     scaled by the window's DPI, again when it moves to another monitor
+// [X] Visual styles: common controls 6 through the manifest
+// [ ] Screen readers: announce() is a no-op (plain Win32 has no announcement
+//     API without UI Automation); ControlDesign::accessibleName is not applied
+// [ ] Button text colours: push buttons take the system's
+// [ ] A form's own icon (FormDesign::icon): every window shows the program's
+#pragma once
+
+#include "runtime/backend.hpp"
+
+#include <windows.h>
+
+#include <memory>
+
+namespace rt::win32 {
+
+class Win32Backend final : public Backend {
+public:
+    explicit Win32Backend(const ProjectHeader& project);
+    ~Win32Backend() override;
+    Win32Backend(const Win32Backend&) = delete;
+    Win32Backend& operator=(const Win32Backend&) = delete;
+
+    std::unique_ptr<NativeWindow> createWindow(const WindowSpec& spec, WindowEvents& events) override;
+    void beep() override;
+    void reportError(std::string_view title, std::string_view message) override;
+    int run() override;
+    void quit(int status) override;
+
+private:
+    ATOM m_class = 0;
+    // Owns the fixed dialogs: an owned window gets no taskbar button. It
+    // stays hidden, so it is never above or below anything.
+    HWND m_owner = nullptr;
+};
+
+}  // namespace rt::win32

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/win32/controls.hpp"
+
+#include "runtime/metafiledraw.hpp"
+#include "runtime/win32/metafilepainter.hpp"
+#include "runtime/win32/resources.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace rt::win32 {
+
+namespace {
+
+constexpr int kIconSide = 32;
+constexpr int kPanelBorder = 2;  // a sunken panel's two bands, one pixel each at 96 dpi
+
+COLORREF toColorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
+
+void fill(HDC dc, const RECT& r, COLORREF colour)
+{
+    // ETO_OPAQUE fills with the background colour: no brush to make for each band.
+    SetBkColor(dc, colour);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+}
+
+// The sunken edge of a picture box, as DrawEdge(EDGE_SUNKEN) draws it but with
+// each band as wide as a logical pixel at this DPI.
+void drawSunkenPanel(HDC dc, RECT r, int band)
+{
+    const COLORREF outer[] = {GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT)};
+    const COLORREF inner[] = {GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT)};
+    for (const COLORREF* colours : {outer, inner}) {
+        fill(dc, RECT{r.left, r.top, r.right - band, r.top + band}, colours[0]);
+        fill(dc, RECT{r.left, r.top, r.left + band, r.bottom - band}, colours[0]);
+        fill(dc, RECT{r.left, r.bottom - band, r.right, r.bottom}, colours[1]);
+        fill(dc, RECT{r.right - band, r.top, r.right, r.bottom - band}, colours[1]);
+        InflateRect(&r, -band, -band);
+    }
+}
+
+PixelRect designBox(const ControlState& s) { return controlRect(*s.design); }
+
+void loadNothing(ControlState&) {}
+
+// --- Labels: static text; the window fills them with the face colour and
+// their own text colour (WM_CTLCOLORSTATIC), so they are opaque.
+
+DWORD labelStyle(const ControlDesign& c)
+{
+    DWORD style = SS_NOPREFIX;
+    if (c.alignment == Alignment::Center)
+        style |= SS_CENTER;
+    else if (c.alignment == Alignment::Right)
+        style |= SS_RIGHT;
+    else
+        style |= c.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
+    return style;
+}
+
+// --- Buttons: the system's push button. BS_NOTIFY reports focus, so that
+// the focused button becomes the one Enter presses.
+
+DWORD buttonStyle(const ControlDesign& c)
+{
+    return WS_TABSTOP | BS_NOTIFY | (c.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+}
+
+// --- Image boxes: the metafile stretched to the box, drawn from its vectors
+// at the device's resolution and kept until the box changes size.
+
+DWORD ownerDrawnStyle(const ControlDesign&) { return SS_OWNERDRAW; }
+
+void loadPicture(ControlState& s) { s.picture = loadMetafile(s.design->picture); }
+
+void drawImage(ControlState& s, const DRAWITEMSTRUCT& item, unsigned)
+{
+    const RECT& r = item.rcItem;
+    const SIZE size{r.right - r.left, r.bottom - r.top};
+    if (!s.rendered || size.cx != s.renderedSize.cx || size.cy != s.renderedSize.cy) {
+        MemoryDc memory(CreateCompatibleDC(item.hDC));
+        Bitmap bitmap(CreateCompatibleBitmap(item.hDC, size.cx, size.cy));
+        if (!memory || !bitmap)
+            return;
+        const Selection select(memory.get(), bitmap.get());
+        fill(memory.get(), RECT{0, 0, size.cx, size.cy}, GetSysColor(COLOR_BTNFACE));
+        if (s.picture) {
+            GdiShapePainter painter(memory.get());
+            drawMetafile(painter, *s.picture,
+                         RectF{0, 0, static_cast<double>(size.cx), static_cast<double>(size.cy)});
+        }
+        s.rendered = std::move(bitmap);
+        s.renderedSize = size;
+    }
+    MemoryDc memory(CreateCompatibleDC(item.hDC));
+    const Selection select(memory.get(), s.rendered.get());
+    BitBlt(item.hDC, r.left, r.top, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
+}
+
+// --- Picture boxes: the icon in a sunken frame, the box sized to fit it.
+
+void loadIcon(ControlState& s) { s.icon = loadIcon32(s.design->picture); }
+
+PixelRect pictureBox(const ControlState& s)
+{
+    const PixelRect r = controlRect(*s.design);
+    const int side = (s.icon ? kIconSide : 0) + 2 * kPanelBorder;
+    return {r.x, r.y, side, side};
+}
+
+void drawPicture(ControlState& s, const DRAWITEMSTRUCT& item, unsigned dpi)
+{
+    const int band = scaled(1, dpi);
+    fill(item.hDC, item.rcItem, GetSysColor(COLOR_BTNFACE));
+    drawSunkenPanel(item.hDC, item.rcItem, band);
+    if (s.icon) {
+        const int side = scaled(kIconSide, dpi);
+        DrawIconEx(item.hDC, item.rcItem.left + 2 * band, item.rcItem.top + 2 * band, s.icon.get(), side, side, 0,
+                   nullptr, DI_NORMAL);
+    }
+}
+
+// --- Lines: a horizontal or vertical line fills exactly the pixels the
+// core's rule gives it; a slanted one is drawn across its box.
+
+PixelRect lineBox(const ControlState& s)
+{
+    const ControlDesign& c = *s.design;
+    if (const std::optional<PixelRect> r = lineRect(c))
+        return *r;
+    const int w = c.lineWidth < 1 ? 1 : c.lineWidth;
+    const int left = toWholePixels(std::min(c.x1, c.x2)) - w, top = toWholePixels(std::min(c.y1, c.y2)) - w;
+    const int right = toWholePixels(std::max(c.x1, c.x2)) + w, bottom = toWholePixels(std::max(c.y1, c.y2)) + w;
+    return {left, top, right - left, bottom - top};
+}
+
+void drawLine(ControlState& s, const DRAWITEMSTRUCT& item, unsigned dpi)
+{
+    const ControlDesign& c = *s.design;
+    const COLORREF colour = c.foreColor ? toColorRef(*c.foreColor) : RGB(0, 0, 0);
+    if (lineRect(c)) {
+        fill(item.hDC, item.rcItem, colour);
+        return;
+    }
+    fill(item.hDC, item.rcItem, GetSysColor(COLOR_BTNFACE));
+    const PixelRect box = lineBox(s);
+    const auto at = [&](int twipsX, int twipsY) {
+        return POINT{static_cast<LONG>(std::lround((toPixels(twipsX) - box.x) * dpi / 96.0)),
+                     static_cast<LONG>(std::lround((toPixels(twipsY) - box.y) * dpi / 96.0))};
+    };
+    Pen pen(CreatePen(PS_SOLID, scaled(c.lineWidth < 1 ? 1 : c.lineWidth, dpi), colour));
+    const Selection select(item.hDC, pen.get());
+    const POINT a = at(c.x1, c.y1), b = at(c.x2, c.y2);
+    MoveToEx(item.hDC, a.x, a.y, nullptr);
+    LineTo(item.hDC, b.x, b.y);
+}
+
+constexpr std::array kWin32Kinds{
+    Win32ControlKind{ControlKind::Image, L"STATIC", &ownerDrawnStyle, &loadPicture, &designBox, &drawImage, false},
+    Win32ControlKind{ControlKind::PictureBox, L"STATIC", &ownerDrawnStyle, &loadIcon, &pictureBox, &drawPicture,
+                     false},
+    Win32ControlKind{ControlKind::Line, L"STATIC", &ownerDrawnStyle, &loadNothing, &lineBox, &drawLine, false},
+    Win32ControlKind{ControlKind::Label, L"STATIC", &labelStyle, &loadNothing, &designBox, nullptr, true},
+    Win32ControlKind{ControlKind::CommandButton, L"BUTTON", &buttonStyle, &loadNothing, &designBox, nullptr, true},
+};
+
+}  // namespace
+
+const Win32ControlKind& win32Kind(ControlKind kind)
+{
+    for (const Win32ControlKind& k : kWin32Kinds)
+        if (k.kind == kind)
+            return k;
+    throw std::invalid_argument("no window for control kind " + std::to_string(static_cast<int>(kind)));
+}
+
+}  // namespace rt::win32

@@ -1,0 +1,289 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# The Windows program as a player meets it, under Wine in a private X server
+# with no window manager: the same session as e2e.sh plays on Linux.
+#
+#   e2e_wine.sh PROGRAM WININFO PREFIX [session|scaled|all]
+#
+# "session" opens, drives and closes every window at 96 dpi; "scaled" sets
+# the prefix to 192 dpi, spins until the banknotes show and looks at their
+# edges, then sets it back. WININFO (wininfo.exe) reads what Windows knows of
+# a window: X sees a Wine window's frame and client area as one. Clicks on a
+# window's empty spot activate it: Wine takes no focus from X for windows it
+# frames itself.
+# Screenshots of a failed run stay in ./e2e-wine-<mode>/ (the working directory).
+# Exits 77 (skipped) when a tool it needs is missing.
+
+set -u -o pipefail
+
+usage='usage: e2e_wine.sh PROGRAM WININFO PREFIX [session|scaled|all]'
+program=${1:?$usage}
+wininfo_exe=${2:?$usage}
+prefix=${3:?$usage}
+mode=${4:-all}
+case "$mode" in session | scaled | all) ;; *) echo "e2e: unknown mode '$mode'" >&2; exit 2 ;; esac
+
+for tool in wine Xvfb xdotool import convert od awk cksum; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "e2e: $tool is not installed; skipping (scripts/setup.sh --test installs it)"
+        exit 77
+    fi
+done
+[ -f "$program" ] || { echo "e2e: no program at $program" >&2; exit 2; }
+[ -d "$prefix" ] || { echo "e2e: no Wine prefix at $prefix" >&2; exit 2; }
+
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mode=wine-$mode
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "$0")/lib.sh"
+mode=${mode#wine-}
+
+# What Windows says of the one visible window titled $2: see wininfo.cpp.
+# Console output under Wine ends its lines with CRLF.
+wininfo() { wine "$wininfo_exe" "$@" 2>/dev/null | tr -d '\r'; }
+
+# Checksum of the pixels of a crop WxH+X+Y of a screenshot.
+# Screenshots here are of the whole screen; a client point is offset by the
+# client area's corner (cx, cy) on the screen.
+screen_shot() { import -silent -window root "$1"; }
+
+# "WxH+X+Y" of a rectangle given in client pixels of the window at (cx, cy).
+client_crop() { printf '%dx%d+%d+%d' "$3" "$4" $(($1 + cx)) $(($2 + cy)); }
+
+# Reads the client area of the window titled $1 into cx cy cw ch.
+read_client() {
+    read -r cx cy cw ch <<<"$(wininfo client "$1")"
+    [ -n "${ch:-}" ] || fail "no client area for '$1'"
+}
+
+# Clicks a client point of the window titled $1.
+click_client() {
+    read_client "$1"
+    xdotool mousemove $((cx + $2)) $((cy + $3)) click 1
+}
+
+set_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+        fail "could not set the prefix's DPI to $1"
+}
+
+start_program() {
+    wine "$program" >"$tmp/app.log" 2>&1 &
+    app_pid=$!
+}
+
+# Waits for the main window and checks its client size and frame.
+find_main_window() {
+    local want_w=$1 want_h=$2
+    say "main window titled '$MAIN_TITLE', client ${want_w}x${want_h}"
+    # A cold Wine start may take a while under load.
+    poll 30 one_window_titled "$MAIN_TITLE" || fail "no single main window titled '$MAIN_TITLE' within 30 s"
+    read_client "$MAIN_TITLE"
+    [ "${cw}x${ch}" = "${want_w}x${want_h}" ] || fail "main window's client area is ${cw}x${ch}, not ${want_w}x${want_h}"
+    pass "main window's client area is ${cw}x${ch}"
+}
+
+# Fixed borders, a system menu and a close box, no minimise or maximise.
+check_frame() {
+    local frame want="sysmenu=1 minimize=0 maximize=0 sizable=0 taskbar=$2"
+    frame=$(wininfo frame "$1")
+    [ "$frame" = "$want" ] || fail "'$1' has $frame, not $want"
+    pass "'$1': $frame"
+}
+
+painted() {
+    screen_shot "$tmp/paint.png" && [ "$(crop_colours "$tmp/paint.png" "$(client_crop 0 0 "$cw" "$ch")")" -gt 1 ]
+}
+
+count_titled() { wininfo count "$1" || true; }
+
+# The banknotes' greens in the picture's box, 160..457 x 112..337 at scale s.
+picture_crop() { client_crop $((160 * $1)) $((112 * $1)) $((297 * $1)) $((225 * $1)); }
+# "Hai Vinto!": the inside of its box, 16..185 x 280..337 at scale s, left of the picture.
+banner_crop() { client_crop $((18 * $1)) $((282 * $1)) $((140 * $1)) $((54 * $1)); }
+
+# Box insides as screen crops (box_inside gives client ones).
+boxes_screen_sum() {
+    local file=$1 s=$2 sum="" left crop w h x y
+    for left in $BOX_LEFTS; do
+        crop=$(box_inside "$left" "$s")
+        IFS='x+' read -r w h x y <<<"$crop"
+        sum="$sum $(crop_sum "$file" "$(client_crop "$x" "$y" "$w" "$h")")"
+    done
+    printf '%s\n' "$sum"
+}
+
+# Presses Return until the picture shows (want=win) or goes (want=loss).
+spin_until() {
+    local want=$1 s=$2 spins=0 greens previous current
+    screen_shot "$tmp/spin.png"
+    previous=$(boxes_screen_sum "$tmp/spin.png" "$s")
+    boxes_changed() {
+        screen_shot "$tmp/spin.png" || return 1
+        current=$(boxes_screen_sum "$tmp/spin.png" "$s")
+        [ "$current" != "$previous" ]
+    }
+    while [ "$spins" -lt 80 ]; do
+        xdotool key Return
+        spins=$((spins + 1))
+        # The same three digits twice running is rare; then the next press goes on.
+        poll 2 boxes_changed || program_running || fail "the program ended while spinning"
+        previous=$current
+        greens=$(green_pixels "$tmp/spin.png" "$(picture_crop "$s")")
+        if [ "$want" = win ] && [ "$greens" -gt 0 ]; then break; fi
+        if [ "$want" = loss ] && [ "$greens" -eq 0 ]; then break; fi
+    done
+    spun=$spins
+    [ "$spins" -lt 80 ] || fail "no $want after $spins spins"
+}
+
+session() {
+    set_dpi 96
+    start_program
+    find_main_window 470 351
+    check_frame "$MAIN_TITLE" 1
+    poll 10 painted || fail "main window never painted"
+
+    # Return presses "Gira", focused at the start: every empty box gets a digit.
+    say "Return in the main window fills the three digit boxes"
+    screen_shot "$shots/1-before-spin.png"
+    local left before=() crop w h x y
+    for left in $BOX_LEFTS; do
+        IFS='x+' read -r w h x y <<<"$(box_inside "$left" 1)"
+        crop=$(client_crop "$x" "$y" "$w" "$h")
+        [ "$(crop_colours "$shots/1-before-spin.png" "$crop")" -eq 1 ] ||
+            fail "digit box at x=$left is not empty before the first spin"
+        before+=("$(crop_sum "$shots/1-before-spin.png" "$crop")")
+    done
+    click_client "$MAIN_TITLE" 300 20
+    xdotool key Return
+    all_boxes_show_digits() {
+        screen_shot "$shots/2-after-spin.png" || return 1
+        local i=0 l
+        for l in $BOX_LEFTS; do
+            IFS='x+' read -r w h x y <<<"$(box_inside "$l" 1)"
+            crop=$(client_crop "$x" "$y" "$w" "$h")
+            [ "$(crop_sum "$shots/2-after-spin.png" "$crop")" != "${before[$i]}" ] || return 1
+            [ "$(crop_colours "$shots/2-after-spin.png" "$crop")" -gt 1 ] || return 1
+            i=$((i + 1))
+        done
+    }
+    poll 5 all_boxes_show_digits || fail "the digit boxes did not all change after Return"
+    pass "boxes at x=128, 240, 352 changed and show a digit"
+
+    say "spinning until a win shows the banknotes and 'Hai Vinto!', and a loss hides them"
+    local banner_empty
+    banner_empty=$(crop_sum "$shots/1-before-spin.png" "$(banner_crop 1)")
+    spin_until win 1
+    cp "$tmp/spin.png" "$shots/3-win.png"
+    [ "$(crop_sum "$tmp/spin.png" "$(banner_crop 1)")" != "$banner_empty" ] || fail "a win without 'Hai Vinto!'"
+    pass "banknotes and 'Hai Vinto!' after $spun spin(s)"
+    spin_until loss 1
+    [ "$(crop_sum "$tmp/spin.png" "$(banner_crop 1)")" = "$banner_empty" ] || fail "'Hai Vinto!' stayed after a loss"
+    pass "both gone again after $spun more spin(s)"
+
+    say "'Come si gioca?' clicked twice opens one instructions window"
+    click_client "$MAIN_TITLE" 408 316
+    poll 5 one_window_titled "$ABOUT_TITLE" || fail "no instructions window after the first click"
+    click_client "$MAIN_TITLE" 300 20  # brings the main window forward
+    click_client "$MAIN_TITLE" 408 316
+    sleep 0.5
+    [ "$(count_titled "$ABOUT_TITLE")" -eq 1 ] || fail "$(count_titled "$ABOUT_TITLE") windows titled '$ABOUT_TITLE' after two clicks"
+    pass "one window titled '$ABOUT_TITLE'"
+    read_client "$ABOUT_TITLE"
+    [ "${cw}x${ch}" = 382x251 ] || fail "instructions window is ${cw}x${ch}, not 382x251"
+    [ "$cx,$cy" = 156,129 ] || fail "instructions client area is at $cx,$cy, not 156,129"
+    pass "instructions window is 382x251 at 156,129"
+    check_frame "$ABOUT_TITLE" 0
+    screen_shot "$shots/4-instructions.png"
+
+    say "Alt+S twice in the instructions opens one 'System Info'"
+    click_client "$ABOUT_TITLE" 40 120
+    xdotool key alt+s
+    poll 5 one_window_titled "$INFO_TITLE" || fail "no 'System Info' window after Alt+S"
+    click_client "$ABOUT_TITLE" 40 120
+    xdotool key alt+s
+    sleep 0.5
+    [ "$(count_titled "$INFO_TITLE")" -eq 1 ] || fail "$(count_titled "$INFO_TITLE") 'System Info' windows after Alt+S twice"
+    read_client "$INFO_TITLE"
+    [ "${cw}x${ch}" = 205x86 ] || fail "'System Info' is ${cw}x${ch}, not 205x86"
+    pass "one 'System Info', 205x86"
+    check_frame "$INFO_TITLE" 1
+    screen_shot "$shots/5-system-info.png"
+
+    say "Escape closes the instructions only; Return closes 'System Info'"
+    click_client "$ABOUT_TITLE" 40 120
+    xdotool key Escape
+    poll 5 no_window_titled "$ABOUT_TITLE" || fail "Escape did not close the instructions"
+    one_window_titled "$INFO_TITLE" || fail "'System Info' went away with the instructions"
+    pass "instructions closed, 'System Info' still open"
+    click_client "$INFO_TITLE" 100 6
+    xdotool key Return
+    poll 5 no_window_titled "$INFO_TITLE" || fail "Return did not close 'System Info'"
+    one_window_titled "$MAIN_TITLE" || fail "the main window went away"
+    pass "'System Info' closed, main window still open"
+
+    say "'Chiudi' with both information windows open ends the program with status 0"
+    click_client "$MAIN_TITLE" 408 316
+    poll 5 one_window_titled "$ABOUT_TITLE" || fail "the instructions did not open again"
+    # Tab follows the design's order, OK, the icon, "System Info...", not
+    # the stacking, where the buttons lie on top; Return presses the focused one.
+    click_client "$ABOUT_TITLE" 40 120
+    xdotool key Tab Tab Return
+    poll 5 one_window_titled "$INFO_TITLE" || fail "Tab, Tab, Return in the instructions did not open 'System Info'"
+    one_window_titled "$ABOUT_TITLE" || fail "Tab, Tab, Return closed the instructions"
+    pass "both information windows open again, through Tab, Tab, Return"
+    click_client "$MAIN_TITLE" 300 20
+    click_client "$MAIN_TITLE" 60 152
+    exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+    local tries=100
+    until exited; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "the program still runs 5 s after 'Chiudi'"
+        sleep 0.05
+    done
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "the program exited with status $status"
+    pass "program exited with status 0"
+    local title
+    for title in "$MAIN_TITLE" "$ABOUT_TITLE" "$INFO_TITLE"; do
+        [ "$(count_titled "$title")" -eq 0 ] || fail "a window titled '$title' remains after the program ended"
+    done
+    pass "no window of the program remains"
+}
+
+scaled() {
+    set_dpi 192
+    # Whatever happens, the prefix goes back to 96 dpi for the other tests.
+    trap 'set_dpi 96; cleanup' EXIT
+    start_program
+    find_main_window 940 702
+    poll 10 painted || fail "main window never painted"
+
+    say "spinning at 192 dpi until the banknotes show"
+    click_client "$MAIN_TITLE" 600 40
+    spin_until win 2
+    pass "banknotes shown after $spun spin(s)"
+    cp "$tmp/spin.png" "$shots/6-scaled-win.png"
+
+    say "the banknotes' outline is sharp at 192 dpi"
+    local total sharp thin
+    read -r total sharp thin <<<"$(edge_report "$tmp/spin.png" "$(picture_crop 2)")"
+    say "  $total fill-to-outline crossings, $sharp with at most 2 blended pixels, $thin with a 1-pixel outline"
+    [ "$total" -ge 200 ] || fail "only $total fill-to-outline crossings found in the picture"
+    # Drawn at device resolution: GDI draws no blends, and the hairline stays one pixel.
+    [ $((sharp * 100)) -ge $((total * 90)) ] || fail "blurred edges: only $sharp of $total crossings within 2 blended pixels"
+    [ $((thin * 100)) -ge $((total * 40)) ] || fail "thick outline: only $thin of $total crossings are 1 pixel wide"
+    pass "edges are sharp"
+}
+
+start_xvfb
+case "$mode" in
+session) session ;;
+scaled) scaled ;;
+all) session && scaled ;;
+esac
+rm -rf "$shots"
+say "all checks passed"

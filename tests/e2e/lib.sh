@@ -1,0 +1,167 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# What both end-to-end tests share, the Linux one (e2e.sh) and the Windows one
+# under Wine (e2e_wine.sh): a private Xvfb, polling, window search by title,
+# and judging screenshots. Sourced after "mode" is set; it sets up the
+# screenshot directory e2e-$mode and a temporary directory, cleaned on exit.
+
+readonly MAIN_TITLE='Zanfiro by Dunvaro (r)'
+readonly ABOUT_TITLE='Informazioni su Zanfiro           (c)'
+readonly INFO_TITLE='System Info'
+
+# Nothing here may touch the display the tests were started from.
+unset DISPLAY
+shots=$PWD/e2e-$mode
+rm -rf "$shots"
+mkdir -p "$shots"
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-e2e.XXXXXX")
+xvfb_pid=""
+app_pid=""
+
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+say() { printf 'e2e: %s\n' "$*"; }
+
+fail() {
+    printf 'e2e: FAIL: %s\n' "$*" >&2
+    if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then
+        local status=0
+        wait "$app_pid" || status=$?
+        app_pid=""
+        echo "e2e: the program had ended, status $status; its output:" >&2
+        sed 's/^/    /' "$tmp/app.log" >&2
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        import -silent -window root "$shots/failure-screen.png" 2>/dev/null
+    fi
+    [ -s "$tmp/app.log" ] && cp "$tmp/app.log" "$shots/program-output.txt"
+    echo "e2e: screenshots in $shots" >&2
+    exit 1
+}
+
+pass() { printf 'e2e:   ok: %s\n' "$*"; }
+
+now_us() { printf '%s' "${EPOCHREALTIME//[!0-9]/}"; }
+
+# Runs a command every 50 ms until it succeeds, the seconds run out or the
+# program ends.
+poll() {
+    local deadline=$(($(now_us) + $1 * 1000000))
+    shift
+    until "$@"; do
+        program_running || return 1
+        [ "$(now_us)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+program_running() {
+    [ -z "$app_pid" ] || kill -0 "$app_pid" 2>/dev/null
+}
+
+# xdotool matches titles as extended regular expressions, case-blind.
+title_regex() {
+    # shellcheck disable=SC2016  # the sed expression is meant literally
+    printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$(){}?+|]/\\&/g')"
+}
+
+# Ids of the mapped windows with exactly this title.
+windows_titled() {
+    xdotool search --onlyvisible --name "$(title_regex "$1")" 2>/dev/null
+}
+
+# Ids of every window with this title, mapped or not.
+any_windows_titled() {
+    xdotool search --name "$(title_regex "$1")" 2>/dev/null
+}
+
+count_lines() { grep -c . || true; }
+
+one_window_titled() { [ "$(windows_titled "$1" | count_lines)" -eq 1 ]; }
+no_window_titled() { [ "$(windows_titled "$1" | count_lines)" -eq 0 ]; }
+
+shot() { import -silent -window "$1" "$2"; }
+
+# Checksum of the pixels of a crop WxH+X+Y of a screenshot.
+crop_sum() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | cksum; }
+
+# Number of distinct colours in a crop: 1 for an empty box.
+crop_colours() { convert "$1" -crop "$2" +repage -format '%k' info:; }
+
+# Pixels of the banknotes' own greens, (0,128,0) and (0,255,0), in a crop.
+green_pixels() {
+    convert "$1" -crop "$2" +repage -depth 8 rgb:- | od -An -tx1 -v -w3 | grep -c -x ' 00 \(80\|ff\) 00' || true
+}
+
+start_xvfb() {
+    local fdfile=$tmp/display
+    : >"$fdfile"
+    # -displayfd picks a free display and writes its number once the server is ready.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$fdfile" >"$tmp/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local tries=200
+    while [ ! -s "$fdfile" ] || ! grep -q '^[0-9]' "$fdfile"; do
+        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "Xvfb gave no display in 10 s"
+        sleep 0.05
+    done
+    DISPLAY=":$(head -n1 "$fdfile")"
+    export DISPLAY
+    say "Xvfb on $DISPLAY"
+}
+
+# A box's inside, clear of its sunken border, at scale s.
+box_inside() {
+    local left=$1 s=$2
+    printf '%dx%d+%d+%d' $((80 * s)) $((48 * s)) $(((left + 4) * s)) $((44 * s))
+}
+
+readonly BOX_LEFTS="128 240 352"
+
+boxes_sum() {
+    local file=$1 s=$2 sum="" left
+    for left in $BOX_LEFTS; do
+        sum="$sum $(crop_sum "$file" "$(box_inside "$left" "$s")")"
+    done
+    printf '%s\n' "$sum"
+}
+
+# Judges the outline's edges in a screenshot of the picture: drawn at device
+# resolution, the black hairline is one pixel wide and meets the dark-green fill
+# with at most a couple of blended pixels; a 2x upscale of a 1x drawing has
+# two-pixel lines (nearest) or wide blends (smooth).
+edge_report() {
+    local file=$1 geom=$2 width=${2%%x*}
+    convert "$file" -crop "$geom" +repage -depth 8 rgb:- | od -An -tu1 -v -w$((width * 3)) | awk '
+        function kind(r, g, b) {
+            if (r <= 24 && b <= 24 && g >= 116 && g <= 140) return "F"  # the dark-green fill
+            if (r <= 64 && g <= 64 && b <= 64) return "K"                # the black outline
+            if (r <= 24 && b <= 24 && g > 64 && g < 116) return "I"      # a blend of the two
+            return "O"
+        }
+        # Every fill, blends, outline run in one direction of a row.
+        function crossings(s,    m, blends) {
+            while (match(s, /FI*K+/)) {
+                m = substr(s, RSTART, RLENGTH)
+                blends = gsub(/I/, "I", m)
+                total++
+                if (blends <= 2) sharp++
+                if (RLENGTH - 1 - blends == 1) thin++
+                s = substr(s, RSTART + RLENGTH - 1)
+            }
+        }
+        {
+            row = ""; back = ""
+            for (i = 1; i <= NF; i += 3) { c = kind($i, $(i + 1), $(i + 2)); row = row c; back = c back }
+            crossings(row); crossings(back)
+        }
+        END { print total + 0, sharp + 0, thin + 0 }'
+}
