@@ -28,6 +28,7 @@ Exits 77 (skipped) when a tool it needs is missing.
 
 import array
 import atexit
+import ctypes
 import importlib.util
 import math
 import os
@@ -89,6 +90,14 @@ def reexec_if_needed():
         os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv])
 
 
+def end_with_parent():
+    """Killed outright (SIGKILL from a test runner), the script cannot stop
+    its servers; the kernel then ends them, or a PulseAudio that never idles
+    out would live on."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 class Processes:
     """Every process started here, each in a group of its own, ended at exit."""
 
@@ -96,7 +105,8 @@ class Processes:
         self.running = []
 
     def start(self, args, **kwargs):
-        proc = subprocess.Popen(args, start_new_session=True, stdin=subprocess.DEVNULL, **kwargs)
+        proc = subprocess.Popen(args, start_new_session=True, stdin=subprocess.DEVNULL,
+                                preexec_fn=end_with_parent, **kwargs)
         self.running.append(proc)
         return proc
 
