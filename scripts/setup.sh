@@ -3,7 +3,11 @@
 # Zanfiro needs. Quick when everything is there; asks sudo when not root.
 set -eu
 
-packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libfontconfig-dev libxcb1-dev libgl-dev doctest-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
+# libcanberra-dev for the header of the event-sound library the game opens at
+# run time; libx11-dev for the test helper that counts X bells; libxcb1-dev for
+# the one window-manager request Qt has no call for.
+packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libfontconfig-dev libxcb1-dev libgl-dev doctest-dev \
+    fonts-comic-neue fonts-liberation2 fonts-dejavu-core libcanberra-dev libx11-dev"
 if [ "${1:-}" = "--test" ]; then
     # The Windows build: MinGW-w64 with posix threads (the win32 model has no
     # std::thread or std::mutex), Wine to run it (wine gives the wine command),
@@ -13,6 +17,7 @@ if [ "${1:-}" = "--test" ]; then
     packages="$packages xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev llvm-14 \
         binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 fonts-wine \
         desktop-file-utils appstream dpkg-dev devscripts lintian file libbenchmark-dev \
+        pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop weston qt6-wayland \
         orca at-spi2-core python3-pyatspi dbus-daemon dbus-x11 openbox"
 fi
 

@@ -268,7 +268,7 @@ std::unique_ptr<NativeWindow> QtBackend::createWindow(const WindowSpec& spec, Wi
 
 void QtBackend::beep()
 {
-    QApplication::beep();
+    m_bell.ring();
 }
 
 void QtBackend::reportError(std::string_view title, std::string_view message)

@@ -9,7 +9,8 @@
 //     showing an icon, lines
 // [X] Keys: Tab order, Enter on the default button, Esc on the cancel button,
 //     access keys, Enter and Space on the focused button
-// [X] Run-time errors in a message box; the beep as Qt's
+// [X] Run-time errors in a message box; the beep as the X bell, or on
+//     Wayland as the sound theme's bell event (runtime/qt/sound.hpp)
 // [X] HiDPI: every size in logical pixels, pictures drawn for the device
 // [X] Screen readers: windows as frames and dialogs, controls named by the
 //     design, a named box's caption as its text, announcements as notifications
@@ -17,6 +18,7 @@
 #pragma once
 
 #include "runtime/backend.hpp"
+#include "runtime/qt/sound.hpp"
 
 #include <memory>
 
@@ -39,6 +41,7 @@ public:
 
 private:
     std::unique_ptr<QApplication> m_app;
+    Bell m_bell;
 };
 
 }  // namespace rt::qt

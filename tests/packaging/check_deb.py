@@ -28,6 +28,9 @@ REQUIRED_DEPENDS = {
     "libqt6widgets6",    # found by dpkg-shlibdeps from the binary's links
     "qt6-qpa-plugins",   # the X11/Wayland plugins, without which no window opens
 }
+# Opened at run time for the beep where the platform has no bell (Wayland):
+# the library, its PulseAudio (and PipeWire) driver, and the sound theme.
+REQUIRED_RECOMMENDS = {"libcanberra0", "libcanberra-pulse", "sound-theme-freedesktop"}
 
 
 def depends_names(field):
@@ -38,7 +41,7 @@ def depends_names(field):
 
 def check_control(deb, failures):
     fields = {}
-    for name in ("Package", "Version", "Architecture", "Section", "Maintainer", "Depends"):
+    for name in ("Package", "Version", "Architecture", "Section", "Maintainer", "Depends", "Recommends"):
         fields[name] = run("dpkg-deb", "-f", deb, name).stdout.strip()
     arch = run("dpkg", "--print-architecture").stdout.strip()
     for name, want in (("Package", PACKAGE), ("Section", "games"), ("Architecture", arch)):
@@ -49,6 +52,12 @@ def check_control(deb, failures):
     missing = REQUIRED_DEPENDS - depends_names(fields["Depends"])
     if missing:
         failures.append(f"Depends lacks {sorted(missing)}: {fields['Depends']!r}")
+    missing = REQUIRED_RECOMMENDS - depends_names(fields["Recommends"])
+    if missing:
+        failures.append(f"Recommends lacks {sorted(missing)}: {fields['Recommends']!r}")
+    # Linked, it would have to be a dependency, and start-up would pay for it.
+    if "libcanberra0" in depends_names(fields["Depends"]):
+        failures.append(f"libcanberra0 is a dependency, so the binary links it: {fields['Depends']!r}")
     return fields
 
 
