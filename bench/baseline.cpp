@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a Qt Widgets program can be: one window holding one label.
 // bench/startup.sh measures Zanfiro's start and memory against it.
 #include <QApplication>

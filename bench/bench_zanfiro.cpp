@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a player waits for: a spin, the main window coming up, the banknotes
 // being read and drawn, and the information windows opening and closing.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # How much slower and bigger Zanfiro starts than a bare Qt Widgets window.
 #
 #   bench/startup.sh [-n RUNS] [ZANFIRO BASELINE]

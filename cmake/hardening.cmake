@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian's hardening flags (what dpkg-buildflags hands a package build), so a
 # plain cmake build yields the same binary the archive would ship.
 include_guard(GLOBAL)

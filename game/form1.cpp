@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/form1.hpp"
 
 #include "game/spin.hpp"

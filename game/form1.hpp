@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: three digit boxes, the title, "Gira", "Chiudi" and
 // "Come si gioca?", and the hidden win indicators.
 #pragma once

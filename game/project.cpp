@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/project.hpp"
 
 #include "game/form1.hpp"

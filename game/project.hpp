@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The project header: what the entry point hands to the runtime.
 #pragma once
 

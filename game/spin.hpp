@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spin, which is the whole of the game. It touches the window only
 // through SpinBoard, so it runs as well against substitutes as against Form1.
 #pragma once

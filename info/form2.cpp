@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "info/form2.hpp"
 
 #include "runtime/operations.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mock system-information window.
 #pragma once
 

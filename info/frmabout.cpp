@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "info/frmabout.hpp"
 
 #include "info/form2.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions window, dressed as an about box.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes banknotes.wmf, the banded stack of banknotes the game window shows.
 
 Usage: gen_banknotes.py OUTDIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws Zanfiro's icons pixel by pixel and writes them into OUTDIR.
 
     python3 resources/gen_icons.py OUTDIR

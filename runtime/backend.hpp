@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few calls the runtime needs from a window system. The core decides what
 // happens (loading, stacking, focus order, dispatch, errors, the end of the
 // program); a backend only shows it. One backend is linked into the program:

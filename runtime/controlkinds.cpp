@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/controlkinds.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the runtime knows of each kind of control, in one table: its name,
 // where it stacks, and whether it has a caption, answers clicks and can take
 // the focus. Each backend adds one factory per kind; nothing else anywhere

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stored window designs: one table per window, positions in twips, texts in
 // Windows-1252 exactly as the form was saved. Nothing here knows Qt; the
 // runtime turns a design into widgets when the window loads.

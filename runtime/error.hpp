@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-time errors: the one way a failing operation is reported. They travel
 // as C++ exceptions and stop at the runtime's boundary around each event
 // procedure, never inside the window system's event loop.

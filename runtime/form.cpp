@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/form.hpp"
 
 #include "runtime/controlkinds.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A form: the object behind one window. The object lives in its default-
 // instance slot for the whole run; its window is built from the design on
 // load and destroyed on unload, so no state survives between openings.

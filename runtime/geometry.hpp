@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Design units to logical pixels, converted in this one place so that every
 // backend lays a window out the same way.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reader for the placeable Windows metafiles that image boxes show. It keeps
 // only what the drawing needs (filled polygons with pens and brushes) and
 // treats every size, count and index in the file as untrusted.

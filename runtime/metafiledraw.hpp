@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing a parsed metafile, stretched to a target rectangle, against a small
 // painter interface. The mapping from the picture's logical units to the
 // target lives here once, so every backend draws the same shapes.

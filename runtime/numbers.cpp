@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/numbers.hpp"
 
 #include "runtime/error.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between numbers and text, as the event procedures call them.
 // Locale-independent: the program shows digits the same way everywhere.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runtime's operations under the names the event procedures call them by.
 // Handing over and releasing strings and objects needs no operation here:
 // values and RAII do it, also when a run-time error unwinds a procedure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runtime's random generator: singles in [0, 1), reseeded once per run.
 #pragma once
 

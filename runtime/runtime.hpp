@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runtime instance: the backend, the generator, the default instances of
 // the forms, and the one boundary through which the event loop enters the
 // program. Like QApplication there is exactly one while the program runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start, apart from the other operations: only a program links
 // it, with the backend it was built for, while tests use the core alone.
 #include "runtime/operations.hpp"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Sets up, builds and starts the game.
 set -eu
 cd "$(dirname "$0")/.."

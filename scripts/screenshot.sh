@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Makes docs/screenshot.png from the real program: the main window after a
 # winning spin, in a private Xvfb.
 #   scripts/screenshot.sh [PROGRAM]   (default: build/release/zanfiro)

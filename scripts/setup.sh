@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs from Debian's packages what building (and, with --test, testing)
 # Zanfiro needs. Quick when everything is there; asks sudo when not root.
 set -eu

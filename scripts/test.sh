@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test: the normal build, then the same
 # suite under AddressSanitizer, LeakSanitizer and UBSan, then the Windows
 # build under Wine, then a bounded fuzzing run of the metafile reader.

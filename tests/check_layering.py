@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The core, game/ and info/ know no window system: none of their files is
 compiled with a Qt (or any backend's) include path, and none includes a Qt
 header. Reads the build's compile_commands.json."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs a resource generator into a scratch folder and compares each file it
 # writes with the committed copy, byte for byte.
 file(REMOVE_RECURSE "${OUTDIR}")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/qt/backend.hpp"
 
 #include "runtime/controlkinds.hpp"

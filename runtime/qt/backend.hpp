@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux backend: Qt Widgets.
 //
 // [X] Windows: fixed size from the design, system menu and close box, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/qt/controls.hpp"
 
 #include "runtime/controlkinds.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt widget for each kind of control, in one table: how to build it, and
 // how to read and write its caption. What a kind is (its layer, whether it
 // clicks or takes the focus) is the core's table; this adds only the widgets.

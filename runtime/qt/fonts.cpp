@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/qt/fonts.hpp"
 
 #include "runtime/qt/text.hpp"

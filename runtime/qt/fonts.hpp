@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts named by the designs, resolved to what this system has.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/qt/metafilepainter.hpp"
 
 #include <QColor>

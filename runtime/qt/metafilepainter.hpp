@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The metafile's shapes drawn with QPainter, as antialiased vectors, so the
 // picture stays sharp at any device pixel ratio.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's choice of backend. Compiled into each program that links the
 // Qt backend, because the core, a static library linked after it, calls it.
 #include "runtime/qt/backend.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Captions cross the backend interface as UTF-8; Qt holds them as QString.
 #pragma once
 

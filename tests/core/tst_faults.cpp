@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each operation the event procedures use, made to fail in turn: the failure
 // is reported once as its run-time error, and the next action works.
 #include "runtime/error.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real generator as the spin uses it: range, fairness, and reseeding.
 #include "game/spin.hpp"
 #include "runtime/random.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The metafile reader and the drawing's geometry: the shipped banknotes
 // drawing, playback rules on small hand-made files, the mapping onto a target,
 // and a table of broken files that must be refused with the right reason

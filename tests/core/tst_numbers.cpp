@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number <-> text conversions the spin relies on, and their errors.
 #include "runtime/error.hpp"
 #include "runtime/numbers.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runtime's own rules, on the fake backend: the control-kind table and
 // what it decides (stacking, focus), the checks a design passes at load, the
 // error boundary and the end of the program.

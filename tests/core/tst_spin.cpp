@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spin against a substitute board: order of steps, the win rule, the
 // beep, and what a failing control call leaves behind.
 #include "game/spin.hpp"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Zanfiro as a player meets it, in a private X server with no window manager:
 # the windows' titles, sizes and places, the keys and clicks that drive them,
 # and the banknotes drawn sharp at twice the scale.

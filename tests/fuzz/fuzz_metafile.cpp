@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry for the metafile reader and its drawing: any input must
 // either parse or be refused with MetafileError, and whatever parses must map
 // onto the target as the reader read it; the sanitizers catch everything else.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Builds the Debian package with CPack into a scratch directory and checks
 its control fields and contents, that it depends on every font the windows
 are drawn with, and what lintian says of it.

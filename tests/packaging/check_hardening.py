@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs Debian's hardening-check on the built program.
 
     check_hardening.py BINARY CONFIG

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Installs the build into a scratch prefix and checks what a desktop sees:
 the files are there, the icons have the sizes their folders claim, the
 desktop entry and AppStream data validate and point at what was installed.

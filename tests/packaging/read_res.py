@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Compiles Zanfiro's Windows resource script with MinGW's windres and reads
 the compiled .res back: the Italian version record and the program's icon.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What a Linux install of Zanfiro consists of, shared by the checks of
 cmake --install and of the Debian package, plus their small helpers."""
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every window's design as built: window sizes, each control's pixels,
 // fonts, colours and texts, and event procedures bound to real controls.
 #include "game/form1.hpp"

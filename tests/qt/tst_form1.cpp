@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as a player meets it: start-up state, the keys that spin,
 // wins and losses on screen, and "Chiudi" ending the program.
 #include "game/form1.hpp"

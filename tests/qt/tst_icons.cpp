@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icons are drawn by resources/gen_icons.py; these tests read the copies
 // built into the program the way Qt will, so a wrong header, palette, row
 // order or mask shows up here rather than as a garbled title bar.

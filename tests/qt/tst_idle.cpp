@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program waits for the player and does nothing else: no timers, and
 // no CPU time while idle.
 #include "support/qttestruntime.hpp"

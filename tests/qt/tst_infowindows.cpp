@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions and system-information windows: how each opens and
 // closes, that there is never a second one, and that they live apart.
 #include "game/form1.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The metafile drawn with QPainter: the shipped banknotes drawing on screen,
 // the fill rules, the mapping onto a target, and hairlines on a 2x screen.
 #include "runtime/metafile.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seeded storm of user actions across every open window. After each one
 // the game's invariants must hold; "Chiudi" comes last and ends cleanly.
 // ZANFIRO_SOAK=1 runs a million actions instead of twenty thousand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/fakebackend.hpp"
 
 #include "runtime/controlkinds.hpp"

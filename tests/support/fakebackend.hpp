@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A backend for tests. Alone it keeps every window in memory, so the core
 // runs without a window system; around a real backend it passes everything
 // on. Either way it records what the core asked for, makes any operation fail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A substitute for the main window as the spin sees it: plays a given
 // sequence of values and logs every call in order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small placeable metafiles written byte by byte, and helpers to find and
 // patch records in a file, so a test can show one playback rule or one
 // broken field at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A runtime for one Qt test: the real forms on the real Qt backend, seen
 // through the fake backend, which records beeps and errors instead of
 // sounding and showing them, and makes operations fail on demand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A painter that keeps every shape it is handed, so a test can check the
 // drawing's geometry without a window system.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A generator for tests: plays the values a test queues, then the real
 // generator's fixed sequence, so a storm replays the same way every time.
 #pragma once

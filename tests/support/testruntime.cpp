@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/testruntime.hpp"
 
 #include "game/project.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A runtime for one test: the real forms and runtime on the fake backend,
 // with the generator under the test's control.
 #pragma once

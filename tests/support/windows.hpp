@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the program's windows and controls the way a player sees them:
 // by the form's name among the visible top-level windows.
 #pragma once
