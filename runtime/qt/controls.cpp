@@ -3,6 +3,7 @@
 
 #include "runtime/controlkinds.hpp"
 #include "runtime/geometry.hpp"
+#include "runtime/icondir.hpp"
 #include "runtime/metafile.hpp"
 #include "runtime/metafiledraw.hpp"
 #include "runtime/qt/accessibility.hpp"
@@ -185,36 +186,6 @@ std::optional<Metafile> loadMetafile(std::string_view path)
     }
 }
 
-// The index of the 32 x 32 image with the most colours in an ICO's directory.
-// The directory's colour count is what tells them apart: Qt decodes every
-// image to 32 bits, whatever its palette.
-int richest32(const QByteArray& ico)
-{
-    const auto u8 = [&](qsizetype at) { return static_cast<unsigned>(static_cast<std::uint8_t>(ico[at])); };
-    const auto u16 = [&](qsizetype at) { return u8(at) | (u8(at + 1) << 8); };
-    constexpr qsizetype kHeader = 6, kEntry = 16;
-    if (ico.size() < kHeader || u16(0) != 0 || u16(2) != 1)
-        return -1;
-    const unsigned count = u16(4);
-    int best = -1;
-    unsigned long bestColours = 0;
-    for (unsigned i = 0; i < count; ++i) {
-        const qsizetype at = kHeader + static_cast<qsizetype>(i) * kEntry;
-        if (at + kEntry > ico.size())
-            break;
-        if (u8(at) != 32 || u8(at + 1) != 32)
-            continue;
-        // A count of 0 means 256 colours or more; the bit depth then says how many.
-        const unsigned bits = u16(at + 6);
-        const unsigned long colours = u8(at + 2) != 0 ? u8(at + 2) : bits >= 8 ? (1ul << std::min(bits, 24u)) : 256ul;
-        if (best < 0 || colours > bestColours) {
-            best = static_cast<int>(i);
-            bestColours = colours;
-        }
-    }
-    return best;
-}
-
 // The icon's 32 x 32 image with the most colours, as a picture box shows it.
 QImage loadIcon(std::string_view path)
 {
@@ -222,11 +193,13 @@ QImage loadIcon(std::string_view path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    const int index = richest32(bytes);
-    if (index < 0)
+    const std::optional<IconEntry> entry = richestIconImage(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())), 32);
+    if (!entry)
         return {};
     file.seek(0);
     QImageReader reader(&file, "ico");
+    const int index = static_cast<int>(entry->index);
     if (index > 0 && !reader.jumpToImage(index))
         return {};
     return reader.read();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/win32/resources.hpp"
 
+#include "runtime/icondir.hpp"
 #include "runtime/win32/text.hpp"
 
 #include <algorithm>
@@ -40,35 +41,10 @@ std::optional<Metafile> loadMetafile(std::string_view path)
 Icon loadIcon32(std::string_view path)
 {
     const std::span<const std::uint8_t> ico = resourceBytes(path);
-    const auto u8 = [&](std::size_t at) { return static_cast<unsigned>(ico[at]); };
-    const auto u16 = [&](std::size_t at) { return u8(at) | (u8(at + 1) << 8); };
-    const auto u32 = [&](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
-    constexpr std::size_t kHeader = 6, kEntry = 16;
-    if (ico.size() < kHeader || u16(0) != 0 || u16(2) != 1)
+    const std::optional<IconEntry> entry = richestIconImage(ico, 32);
+    if (!entry)
         return {};
-    // The directory's colour count tells the images apart; 0 means 256 or
-    // more, and the bit depth then says how many.
-    std::size_t best = 0;
-    unsigned long bestColours = 0;
-    for (unsigned i = 0; i < u16(4); ++i) {
-        const std::size_t at = kHeader + i * kEntry;
-        if (at + kEntry > ico.size())
-            break;
-        if (u8(at) != 32 || u8(at + 1) != 32)
-            continue;
-        const unsigned bits = u16(at + 6);
-        const unsigned long colours = u8(at + 2) != 0 ? u8(at + 2) : bits >= 8 ? (1ul << std::min(bits, 24u)) : 256ul;
-        if (colours > bestColours) {
-            best = at;
-            bestColours = colours;
-        }
-    }
-    if (bestColours == 0)
-        return {};
-    // The image's offset and size are the file's word: check them before use.
-    const std::size_t size = u32(best + 8), offset = u32(best + 12);
-    if (offset > ico.size() || size > ico.size() - offset)
-        return {};
+    const std::size_t offset = entry->offset, size = entry->size;
     auto* image = const_cast<BYTE*>(ico.data() + offset);  // the API is not const-correct; it only reads
     return Icon(CreateIconFromResourceEx(image, static_cast<DWORD>(size), TRUE, 0x00030000, 32, 32, LR_DEFAULTCOLOR));
 }

@@ -219,18 +219,7 @@ session() {
     pass "both information windows open again"
     xdotool windowraise "$main"
     click_at "$main" 60 152
-    exited() { ! kill -0 "$app_pid" 2>/dev/null; }
-    local tries=100
-    until exited; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "the program still runs 5 s after 'Chiudi'"
-        sleep 0.05
-    done
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "the program exited with status $status"
-    pass "program exited with status 0"
+    expect_exit_zero
     if xwininfo -root -children | grep -E '"(Zanfiro|System Info|Informazioni)'; then
         fail "windows of the program remain after it ended"
     fi

@@ -235,18 +235,7 @@ session() {
     pass "both information windows open again, through Tab, Tab, Return"
     click_client "$MAIN_TITLE" 300 20
     click_client "$MAIN_TITLE" 60 152
-    exited() { ! kill -0 "$app_pid" 2>/dev/null; }
-    local tries=100
-    until exited; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "the program still runs 5 s after 'Chiudi'"
-        sleep 0.05
-    done
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "the program exited with status $status"
-    pass "program exited with status 0"
+    expect_exit_zero
     local title
     for title in "$MAIN_TITLE" "$ABOUT_TITLE" "$INFO_TITLE"; do
         [ "$(count_titled "$title")" -eq 0 ] || fail "a window titled '$title' remains after the program ended"

@@ -64,6 +64,22 @@ poll() {
     done
 }
 
+# The program ends within 5 s, with status 0.
+expect_exit_zero() {
+    exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+    local tries=100
+    until exited; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "the program still runs 5 s after 'Chiudi'"
+        sleep 0.05
+    done
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "the program exited with status $status"
+    pass "program exited with status 0"
+}
+
 program_running() {
     [ -z "$app_pid" ] || kill -0 "$app_pid" 2>/dev/null
 }
