@@ -27,7 +27,7 @@ i=0
 while [ $i -lt 200 ]; do
     xdotool key Return
     sleep 0.1
-    import -window "$main" "$shot"
+    import -silent -window "$main" "$shot"
     # The picture's dark green appears only after a win.
     if convert "$shot" -crop 297x225+160+112 -fill white +opaque 'rgb(0,128,0)' -format '%[fx:mean<1]' info: | grep -q 1; then
         break
