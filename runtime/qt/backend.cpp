@@ -25,12 +25,14 @@
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #ifdef ZANFIRO_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
-
-#include <thread>
+#endif
+#ifdef ZANFIRO_HAVE_DBUS
+#include <QDBusConnection>
 #endif
 
 namespace rt::qt {
@@ -244,6 +246,12 @@ QtBackend::QtBackend(const ProjectHeader& project, int& argc, char** argv)
         std::jthread fontconfigLoad([] { FcInit(); });
 #endif
         m_app = startApplication(argc, argv);
+#ifdef ZANFIRO_HAVE_DBUS
+        // Qt's screen-reader bridge connects to the session bus at the first
+        // widget and waits for it, long where a bus has to be launched first;
+        // connecting here, the first window's fonts load during that wait.
+        m_sessionBusConnect = std::jthread([] { QDBusConnection::sessionBus(); });
+#endif
     }
     QApplication::setApplicationName(fromUtf8(project.title));
     QApplication::setDesktopFileName(fromUtf8(project.desktopId));
@@ -262,6 +270,11 @@ QtBackend::~QtBackend() = default;
 
 std::unique_ptr<NativeWindow> QtBackend::createWindow(const WindowSpec& spec, WindowEvents& events)
 {
+    // Before the first widget, which waits for the session bus (see the
+    // constructor): the fonts load in that wait instead of in the first paint.
+    // A later window has no such wait to fill.
+    if (std::exchange(m_firstWindow, false))
+        preloadCaptionFonts(spec.design);
     auto window = std::make_unique<QtWindow>(spec, events);
     window->build(spec);
     return window;

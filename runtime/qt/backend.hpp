@@ -22,6 +22,7 @@
 #include "runtime/qt/sound.hpp"
 
 #include <memory>
+#include <thread>
 
 class QApplication;
 
@@ -42,7 +43,9 @@ public:
 
 private:
     std::unique_ptr<QApplication> m_app;
+    std::jthread m_sessionBusConnect;  // ends before the application does
     Bell m_bell;
+    bool m_firstWindow = true;
 };
 
 }  // namespace rt::qt

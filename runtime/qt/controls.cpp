@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -309,6 +310,19 @@ constexpr std::array kQtKinds{
 };
 
 }  // namespace
+
+void preloadCaptionFonts(const FormDesign& design)
+{
+    // The backing store's format, so that the glyphs land in the caches its paint reads.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    for (const ControlDesign& c : design.controls) {
+        if (c.visible && !c.caption.empty()) {
+            painter.setFont(resolveFont(c.font));
+            painter.drawText(0, 0, fromDesign(c.caption));
+        }
+    }
+}
 
 const QtControlKind& qtKind(ControlKind kind)
 {

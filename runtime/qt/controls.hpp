@@ -26,4 +26,8 @@ struct QtControlKind {
 // The row of a kind; throws std::invalid_argument for a kind without a widget.
 const QtControlKind& qtKind(ControlKind kind);
 
+// Loads the fonts of the captions a form shows when it opens and draws their
+// glyphs once: work its first paint would otherwise do.
+void preloadCaptionFonts(const FormDesign& design);
+
 }  // namespace rt::qt
