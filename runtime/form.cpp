@@ -140,8 +140,9 @@ void Form::clicked(std::size_t control) noexcept
     if (control >= m_design.controls.size())
         return;
     const ControlDesign& c = m_design.controls[control];
-    // An entry from the event loop: dispatch opens the boundary, so nothing escapes.
-    Runtime::current().invoke([&] { dispatch(c.name, c.index, Event::Click); });
+    // An entry from the event loop: dispatch runs the procedure through the
+    // runtime's boundary, so nothing escapes.
+    dispatch(c.name, c.index, Event::Click);
 }
 
 void Form::closedByUser() noexcept
@@ -168,11 +169,17 @@ std::size_t Control::slot() const
     return static_cast<std::size_t>(i);
 }
 
-std::string Control::caption() const
+std::size_t Control::captionSlot() const
 {
     const std::size_t i = slot();
     if (!kindInfo(m_form->design().controls[i].kind).hasCaption)
         throw RuntimeError(err::NotSupported);
+    return i;
+}
+
+std::string Control::caption() const
+{
+    const std::size_t i = captionSlot();
     std::string text;
     __vbaHresultCheckObj(m_form->loadedWindow().caption(i, text));
     return text;
@@ -180,9 +187,7 @@ std::string Control::caption() const
 
 void Control::setCaption(std::string_view text) const
 {
-    const std::size_t i = slot();
-    if (!kindInfo(m_form->design().controls[i].kind).hasCaption)
-        throw RuntimeError(err::NotSupported);
+    const std::size_t i = captionSlot();
     __vbaHresultCheckObj(m_form->loadedWindow().setCaption(i, text));
     if (m_form->design().controls[i].live)
         m_form->m_liveChanged = true;

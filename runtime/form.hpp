@@ -61,8 +61,6 @@ public:
 
     // The index of a control in the design, or -1.
     int indexOf(std::string_view name, int index = -1) const noexcept;
-    // The window while loaded, else null. For the runtime and its backends' tests.
-    NativeWindow* nativeWindow() const noexcept { return m_window.get(); }
     // The window, loading the form first if needed, as any reference to a
     // control of an unloaded form does.
     NativeWindow& loadedWindow();
@@ -107,6 +105,8 @@ public:
 
 private:
     std::size_t slot() const;
+    // The slot of a control that has a caption; else the error for a property it lacks.
+    std::size_t captionSlot() const;
 
     Form* m_form;
     std::string_view m_name;

@@ -80,13 +80,12 @@ void Runtime::invoke(const std::function<void()>& procedure)
         report(RuntimeError(err::Internal));
     }
     // Back at the event loop: a screen reader hears what the procedure changed.
-    for (Form* form : forms())
-        form->announceLiveChanges();
+    for (const auto& entry : m_instances)
+        entry.second->announceLiveChanges();
 }
 
 void Runtime::report(const RuntimeError& error) noexcept
 {
-    m_reported = true;
     try {
         std::fprintf(stderr, "%s\n", error.what());
         m_backend.reportError(m_project.title, error.what());

@@ -51,8 +51,6 @@ public:
     int endStatus() const noexcept { return m_status; }
     // Closes every window at once and leaves the event loop with status.
     void end(int status) noexcept;
-    // Whether a run-time error reached the boundary since the start.
-    bool anyErrorReported() const noexcept { return m_reported; }
 
     // A window was unloaded: when no form is left on screen, the program ends.
     void windowClosed() noexcept;
@@ -89,7 +87,6 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<Form>>> m_instances;
     int m_depth = 0;  // procedures running; 0 inside the event loop
     bool m_ending = false;
-    bool m_reported = false;
     int m_status = 0;
 };
 

@@ -9,7 +9,6 @@
 #include "runtime/qt/taskbar.hpp"
 #include "runtime/qt/text.hpp"
 #include "runtime/runtime.hpp"
-#include "runtime/text.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,7 +68,7 @@ public:
         setWindowFlags(flags);
         setAttribute(Qt::WA_DeleteOnClose);
         setObjectName(fromUtf8(design.name));
-        setWindowTitle(fromUtf8(windows1252ToUtf8(design.caption)));
+        setWindowTitle(fromDesign(design.caption));
         const int w = toWholePixels(design.clientWidth);
         const int h = toWholePixels(design.clientHeight);
         setFixedSize(w, h);
@@ -196,8 +195,10 @@ public:
     HRESULT caption(std::size_t control, std::string& out) const override
     {
         QWidget* w = widget(control);
+        if (!w)
+            return controlError(err::ObjectNotSet);
         const QtControlKind& kind = qtKind(m_design.controls[control].kind);
-        if (!w || !kind.caption)
+        if (!kind.caption)
             return controlError(err::NotSupported);
         out = toUtf8(kind.caption(w));
         return 0;
@@ -206,8 +207,10 @@ public:
     HRESULT setCaption(std::size_t control, std::string_view text) override
     {
         QWidget* w = widget(control);
+        if (!w)
+            return controlError(err::ObjectNotSet);
         const QtControlKind& kind = qtKind(m_design.controls[control].kind);
-        if (!w || !kind.setCaption)
+        if (!kind.setCaption)
             return controlError(err::NotSupported);
         kind.setCaption(w, fromUtf8(text));
         return 0;

@@ -10,7 +10,6 @@
 #include "runtime/qt/fonts.hpp"
 #include "runtime/qt/metafilepainter.hpp"
 #include "runtime/qt/text.hpp"
-#include "runtime/text.hpp"
 
 #include <QEvent>
 #include <QFile>
@@ -38,11 +37,6 @@ QRect pixelRect(const ControlDesign& c)
 {
     const PixelRect r = controlRect(c);
     return QRect(r.x, r.y, r.width, r.height);
-}
-
-QString fromDesign(std::string_view windows1252)
-{
-    return fromUtf8(windows1252ToUtf8(windows1252));
 }
 
 QColor toColor(Rgb rgb)

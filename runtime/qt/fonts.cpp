@@ -22,9 +22,8 @@ QStringList dialogSans()
 // Sets the first of the families installed here, alone. Given the whole
 // list, Qt would ask fontconfig for each listed family's fallbacks when it
 // loads the font, a sort of every font on the system, during the first paint.
-void setFirstInstalled(QFont& font, const QStringList& families)
+void setFirstInstalled(QFont& font, const QStringList& installed, const QStringList& families)
 {
-    const QStringList installed = QFontDatabase::families();
     for (const QString& family : families) {
         if (installed.contains(family, Qt::CaseInsensitive)) {
             font.setFamily(family);
@@ -39,8 +38,11 @@ void setFirstInstalled(QFont& font, const QStringList& families)
 QFont resolveFont(const std::optional<FontDesign>& design)
 {
     QFont font;
+    // families() is a lookup in the list Qt built at start; hasFamily() would
+    // also resolve aliases through fontconfig, a third of the start-up time.
+    const QStringList installed = QFontDatabase::families();
     if (!design) {
-        setFirstInstalled(font, dialogSans());
+        setFirstInstalled(font, installed, dialogSans());
         font.setPixelSize(kDialogFontPixels);
         return font;
     }
@@ -48,22 +50,20 @@ QFont resolveFont(const std::optional<FontDesign>& design)
     const QString face = fromUtf8(design->face);
     font.setPixelSize(design->pixelSize);
     font.setBold(design->bold);
-    // families() is a lookup in the list Qt built at start; hasFamily() would
-    // also resolve aliases through fontconfig, a third of the start-up time.
-    if (QFontDatabase::families().contains(face, Qt::CaseInsensitive)) {
+    if (installed.contains(face, Qt::CaseInsensitive)) {
         font.setFamily(face);
         return font;
     }
 
     if (face == QLatin1String("Comic Sans MS")) {
-        setFirstInstalled(font, {QStringLiteral("Comic Neue"), QStringLiteral("Comic Sans MS")});
+        setFirstInstalled(font, installed, {QStringLiteral("Comic Neue"), QStringLiteral("Comic Sans MS")});
     } else if (face == QLatin1String("Copperplate Gothic Bold")) {
         // The face has capitals only, its lowercase drawn as small capitals.
-        setFirstInstalled(font, {QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
+        setFirstInstalled(font, installed, {QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
         font.setCapitalization(QFont::SmallCaps);
         font.setStretch(QFont::SemiExpanded);
     } else {
-        setFirstInstalled(font, dialogSans());
+        setFirstInstalled(font, installed, dialogSans());
     }
     return font;
 }

@@ -4,7 +4,6 @@
 #include "runtime/controlkinds.hpp"
 #include "runtime/geometry.hpp"
 #include "runtime/runtime.hpp"
-#include "runtime/text.hpp"
 #include "runtime/win32/controls.hpp"
 #include "runtime/win32/fonts.hpp"
 #include "runtime/win32/text.hpp"
@@ -74,7 +73,7 @@ public:
         : m_design(spec.design), m_events(&events), m_focusOrder(spec.focusOrder.begin(), spec.focusOrder.end())
     {
         const unsigned dpi = systemDpi();
-        const std::wstring title = widen(windows1252ToUtf8(m_design.caption));
+        const std::wstring title = fromDesign(m_design.caption);
         int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
         if (m_design.left && m_design.top) {
             x = scaled(toWholePixels(*m_design.left), dpi);
@@ -100,7 +99,7 @@ public:
             ControlState& s = m_controls.emplace_back();
             s.design = &c;
             kind.load(s);
-            const std::wstring text = kind.hasCaption ? widen(windows1252ToUtf8(c.caption)) : std::wstring();
+            const std::wstring text = kindInfo(c.kind).hasCaption ? fromDesign(c.caption) : std::wstring();
             const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style(c) | (c.visible ? WS_VISIBLE : 0);
             const DWORD exStyle = c.borderSingle ? WS_EX_CLIENTEDGE : 0;
             s.hwnd = CreateWindowExW(exStyle, kind.windowClass, text.c_str(), style, 0, 0, 0, 0, m_hwnd,
@@ -198,7 +197,7 @@ public:
 
     HRESULT caption(std::size_t control, std::string& out) const override
     {
-        if (control >= m_controls.size() || !win32Kind(m_controls[control].design->kind).hasCaption)
+        if (control >= m_controls.size() || !kindInfo(m_controls[control].design->kind).hasCaption)
             return controlError(err::NotSupported);
         out = narrow(windowText(m_controls[control].hwnd));
         return 0;
@@ -206,7 +205,7 @@ public:
 
     HRESULT setCaption(std::size_t control, std::string_view text) override
     {
-        if (control >= m_controls.size() || !win32Kind(m_controls[control].design->kind).hasCaption)
+        if (control >= m_controls.size() || !kindInfo(m_controls[control].design->kind).hasCaption)
             return controlError(err::NotSupported);
         SetWindowTextW(m_controls[control].hwnd, widen(text).c_str());
         return 0;
@@ -351,7 +350,7 @@ private:
     void makeFonts()
     {
         for (ControlState& s : m_controls) {
-            if (!win32Kind(s.design->kind).hasCaption)
+            if (!kindInfo(s.design->kind).hasCaption)
                 continue;
             // The control lets go of the old font before it is deleted.
             Font font = createFont(s.design->font, m_dpi);

@@ -159,12 +159,11 @@ void drawLine(ControlState& s, const DRAWITEMSTRUCT& item, unsigned dpi)
 }
 
 constexpr std::array kWin32Kinds{
-    Win32ControlKind{ControlKind::Image, L"STATIC", &ownerDrawnStyle, &loadPicture, &designBox, &drawImage, false},
-    Win32ControlKind{ControlKind::PictureBox, L"STATIC", &ownerDrawnStyle, &loadIcon, &pictureBox, &drawPicture,
-                     false},
-    Win32ControlKind{ControlKind::Line, L"STATIC", &ownerDrawnStyle, &loadNothing, &lineBox, &drawLine, false},
-    Win32ControlKind{ControlKind::Label, L"STATIC", &labelStyle, &loadNothing, &designBox, nullptr, true},
-    Win32ControlKind{ControlKind::CommandButton, L"BUTTON", &buttonStyle, &loadNothing, &designBox, nullptr, true},
+    Win32ControlKind{ControlKind::Image, L"STATIC", &ownerDrawnStyle, &loadPicture, &designBox, &drawImage},
+    Win32ControlKind{ControlKind::PictureBox, L"STATIC", &ownerDrawnStyle, &loadIcon, &pictureBox, &drawPicture},
+    Win32ControlKind{ControlKind::Line, L"STATIC", &ownerDrawnStyle, &loadNothing, &lineBox, &drawLine},
+    Win32ControlKind{ControlKind::Label, L"STATIC", &labelStyle, &loadNothing, &designBox, nullptr},
+    Win32ControlKind{ControlKind::CommandButton, L"BUTTON", &buttonStyle, &loadNothing, &designBox, nullptr},
 };
 
 }  // namespace

@@ -37,7 +37,6 @@ struct Win32ControlKind {
     PixelRect (*box)(const ControlState& state);
     // Draws an owner-drawn control at the window's DPI; null for kinds the system draws.
     void (*draw)(ControlState& state, const DRAWITEMSTRUCT& item, unsigned dpi);
-    bool hasCaption;
 };
 
 // The row of a kind; throws std::invalid_argument for a kind without a window.

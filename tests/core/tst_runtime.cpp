@@ -264,6 +264,10 @@ TEST_CASE("End inside a nested Form_Load ends the program: the outer procedure s
     s.t.runtime().invoke([&] { outer.load(); });
     CHECK_FALSE(outer.isLoaded());
     CHECK(s.t.backend.log.size() == logged);
+    // Reached however it may be, a form refuses to load again.
+    CHECK_THROWS_AS(outer.load(), rt::ProgramEnd);
+    CHECK_FALSE(outer.isLoaded());
+    CHECK(s.t.backend.log.size() == logged);
 }
 
 TEST_CASE("a run-time error inside a nested Form_Load reaches the outer procedure's boundary, reported once")
