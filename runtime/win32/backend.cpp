@@ -4,6 +4,7 @@
 #include "runtime/controlkinds.hpp"
 #include "runtime/geometry.hpp"
 #include "runtime/runtime.hpp"
+#include "runtime/win32/accessibility.hpp"
 #include "runtime/win32/controls.hpp"
 #include "runtime/win32/fonts.hpp"
 #include "runtime/win32/text.hpp"
@@ -107,6 +108,9 @@ public:
                                      programInstance(), nullptr);
             if (!s.hwnd)
                 throw RuntimeError(err::OutOfMemory);
+            if (!c.accessibleName.empty())
+                nameControl(s.hwnd, fromDesign(c.accessibleName),
+                            c.kind == ControlKind::Label ? AccessibleRole::StaticText : AccessibleRole::Graphic);
             if (kindInfo(c.kind).clickable) {
                 if (c.isDefault)
                     m_default = i;
@@ -208,6 +212,7 @@ public:
         if (control >= m_controls.size() || !kindInfo(m_controls[control].design->kind).hasCaption)
             return controlError(err::NotSupported);
         SetWindowTextW(m_controls[control].hwnd, widen(text).c_str());
+        valueChanged(m_controls[control].hwnd);
         return 0;
     }
 
@@ -219,7 +224,7 @@ public:
         return 0;
     }
 
-    void announce(std::string_view) override {}
+    void announce(std::string_view text) override { m_announcer.announce(m_hwnd, widen(text)); }
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -464,6 +469,7 @@ private:
     unsigned m_dpi = 96;
     HWND m_lastFocus = nullptr;
     HWND m_hwnd = nullptr;
+    Announcer m_announcer;
 };
 
 }  // namespace

@@ -17,8 +17,11 @@
 // [X] HiDPI: per-monitor (v2) aware through the manifest; every size and font
 //     scaled by the window's DPI, again when it moves to another monitor
 // [X] Visual styles: common controls 6 through the manifest
-// [ ] Screen readers: announce() is a no-op (plain Win32 has no announcement
-//     API without UI Automation); ControlDesign::accessibleName is not applied
+// [X] Screen readers: ControlDesign::accessibleName through the control's own
+//     accessible object (WM_GETOBJECT), a label's text as its value;
+//     announce() as a UI Automation notification (Windows 10 1709 on), else
+//     as a hidden live region's change; oleacc and UI Automation load only
+//     when a screen reader asks, and the program runs on without them
 // [ ] Button text colours: push buttons take the system's
 // [ ] A form's own icon (FormDesign::icon): every window shows the program's
 #pragma once

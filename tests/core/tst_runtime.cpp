@@ -235,7 +235,7 @@ TEST_CASE("a form whose declarations do not match its design is refused at load,
     MissingBinding binding;
     CHECK(refusal(binding) == "form Broken: event procedure for Command7 is not a control of its design");
     ClickOnLabel label;
-    CHECK(refusal(label).find("Label1") != std::string::npos);
+    CHECK(refusal(label).rfind("form Broken: click procedure for Label1 ", 0) == 0);
     CHECK(t.backend.windows().empty());
 
     // The game's own forms pass.
@@ -309,6 +309,41 @@ TEST_CASE("the reported message names the error's number and Italian text, title
     }
 }
 
+TEST_CASE("a failed call's HRESULT becomes its run-time error: a control error by its number, anything else an automation error")
+{
+    struct Row {
+        rt::HRESULT hr;
+        int number;
+        std::string message;
+    };
+    const Row rows[] = {
+        {rt::controlError(rt::err::NotSupported), 438,
+         "Errore di run-time '438': Propriet\xC3\xA0 o metodo non supportati dall'oggetto"},
+        // E_FAIL and E_INVALIDARG: their number is the HRESULT itself, whatever its low word.
+        {static_cast<rt::HRESULT>(0x80004005u), -2147467259, "Errore di run-time '-2147467259': Errore di automazione"},
+        {static_cast<rt::HRESULT>(0x80070057u), -2147024809, "Errore di run-time '-2147024809': Errore di automazione"},
+    };
+    TestRuntime t;
+    for (const Row& row : rows) {
+        CAPTURE(row.hr);
+        try {
+            rt::__vbaHresultCheckObj(row.hr);
+            FAIL("no error raised");
+        } catch (const rt::RuntimeError& e) {
+            CHECK(e.number() == row.number);
+            CHECK(e.what() == row.message);
+        }
+        t.runtime().invoke([&] { rt::__vbaHresultCheckObj(row.hr); });
+    }
+    REQUIRE(t.backend.reports.size() == std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        CHECK(t.backend.reports[i].message == rows[i].message);
+
+    // Success codes, S_FALSE among them, raise nothing.
+    CHECK_NOTHROW(rt::__vbaHresultCheckObj(0));
+    CHECK_NOTHROW(rt::__vbaHresultCheckObj(1));
+}
+
 TEST_CASE("the program ends when its last window on screen closes, whichever closes last")
 {
     TestRuntime t;
@@ -332,6 +367,27 @@ TEST_CASE("Chiudi ends the program at once, closing every window, with status 0"
     CHECK(t.backend.windows().empty());
     CHECK(t.backend.quitStatus == 0);
     CHECK(t.runtime().isEnding());
+}
+
+TEST_CASE("loading the main window reseeds the generator once, before any draw, and nothing reseeds it again")
+{
+    // Without the reseed every run would replay the generator's fixed sequence.
+    TestRuntime t;
+    t.start();
+    CHECK(t.generator.randomizations == 1);
+    CHECK(t.generator.draws == 0);
+
+    for (int spin = 0; spin < 3; ++spin)
+        t.window("Form1").click("Command1");
+    t.window("Form1").click("Command3");
+    t.window("frmAbout").click("cmdSysInfo");
+    t.window("Form2").click("Prego");
+    t.window("frmAbout").click("cmdOK");
+    t.window("Form1").click("Command3");
+    t.window("Form1").click("Command1");
+    CHECK(t.generator.draws == 12);
+    CHECK(t.generator.randomizations == 1);
+    CHECK(t.backend.reports.empty());
 }
 
 TEST_CASE("after each spin a screen reader is given the three digits left to right, and the win")

@@ -171,6 +171,16 @@ session() {
     poll 5 all_boxes_show_digits || fail "the digit boxes did not all change after Return"
     pass "boxes at x=128, 240, 352 changed and show a digit"
 
+    # Roles in hex: 0x29 static text, 0x28 graphic.
+    say "another process reads the boxes' names with their digits, and the picture's name"
+    local heard name
+    heard=$(wininfo accessible "$MAIN_TITLE")
+    for name in "Prima cifra" "Seconda cifra" "Terza cifra"; do
+        grep -qx "29 $name=[0-9]" <<<"$heard" || fail "no static text '$name' valued with a digit; read: $(echo $heard)"
+    done
+    grep -qx "28 Banconote=" <<<"$heard" || fail "no graphic named 'Banconote'; read: $(echo $heard)"
+    pass "three named digit boxes and 'Banconote'"
+
     say "spinning until a win shows the banknotes and 'Hai Vinto!', and a loss hides them"
     local banner_empty
     banner_empty=$(crop_sum "$shots/1-before-spin.png" "$(banner_crop 1)")

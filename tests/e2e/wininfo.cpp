@@ -5,10 +5,14 @@
 //   wininfo count TITLE    how many visible top-level windows have this title
 //   wininfo client TITLE   "X Y W H": the client area on the screen, in pixels
 //   wininfo frame TITLE    "sysmenu=1 minimize=0 maximize=0 sizable=0 taskbar=1"
+//   wininfo accessible TITLE   one line per control, as a screen reader asks
+//                              another process: "ROLE NAME=VALUE", ROLE in hex
 //
 // Exits 1 when the title names no visible window (or, for client and frame,
 // more than one).
 #include <windows.h>
+#include <ole2.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -53,12 +57,50 @@ bool onTaskbar(HWND hwnd)
     return !GetWindow(hwnd, GW_OWNER) && !(ex & WS_EX_TOOLWINDOW);
 }
 
+std::string narrow(const wchar_t* text)
+{
+    if (!text)
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(n > 0 ? n - 1 : 0));
+    return out;
+}
+
+// Through __uuidof: MinGW's IID_IAccessible, taken from oleacc's import
+// library, is the import thunk's bytes, not the interface id.
+void printAccessible(HWND window)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        IAccessible* object = nullptr;
+        if (FAILED(AccessibleObjectFromWindow(child, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                              reinterpret_cast<void**>(&object))) ||
+            !object)
+            continue;
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr, value = nullptr;
+        VARIANT role{};
+        object->get_accName(self, &name);
+        if (object->get_accValue(self, &value) != S_OK)
+            value = nullptr;
+        object->get_accRole(self, &role);
+        std::printf("%lx %s=%s\n", role.vt == VT_I4 ? role.lVal : 0L, narrow(name).c_str(), narrow(value).c_str());
+        SysFreeString(name);
+        SysFreeString(value);
+        object->Release();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fputs("usage: wininfo count|client|frame TITLE\n", stderr);
+        std::fputs("usage: wininfo count|client|frame|accessible TITLE\n", stderr);
         return 2;
     }
     // Device pixels, whatever the DPI.
@@ -85,6 +127,10 @@ int main(int argc, char** argv)
         std::printf("sysmenu=%d minimize=%d maximize=%d sizable=%d taskbar=%d\n", (style & WS_SYSMENU) != 0,
                     (style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0, (style & WS_THICKFRAME) != 0,
                     onTaskbar(hwnd));
+        return 0;
+    }
+    if (std::strcmp(argv[1], "accessible") == 0) {
+        printAccessible(hwnd);
         return 0;
     }
     std::fprintf(stderr, "wininfo: unknown question '%s'\n", argv[1]);

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""One timed start of a program in the X server of $DISPLAY, for bench/startup.sh
+and bench/startup_wine.sh.
+
+    measure_start.py [--final SETTLE_MS] PROGRAM [ARGS...]
+
+Prints "MAPPED_MS PAINTED_MS RSS_KB PSS_KB CPU_MS", times from just before the
+process starts; CPU_MS is the time its threads have spent on a CPU by then. Mapped: the first top-level window of some size is mapped (MapNotify on
+the root). Painted: its corner is no longer the black of the root behind it;
+with --final, the window shows its final picture: the moment its whole image
+last changed, once it has then stayed the same for SETTLE_MS. Memory and CPU
+time are read from /proc/PID at that moment.
+
+Speaks the X protocol itself, because polling with xdotool or ImageMagick costs
+tens of milliseconds a look and would swamp what it measures.
+"""
+import hashlib, os, socket, struct, subprocess, sys, time
+
+CREATE_NOTIFY, MAP_NOTIFY, CONFIGURE_NOTIFY = 16, 19, 22
+
+
+class X:
+    def __init__(self, display):
+        number = display.split(":", 1)[1].split(".")[0]
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(f"/tmp/.X11-unix/X{number}")
+        self.buf = bytearray()
+        self.sock.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+        head = self.read(8)
+        body = self.read(struct.unpack_from("<H", head, 6)[0] * 4)
+        if head[0] != 1:
+            sys.exit("measure: the X server refused the connection")
+        vendor = struct.unpack_from("<H", body, 16)[0]
+        formats = body[21]
+        self.root = struct.unpack_from("<I", body, 32 + (vendor + 3) // 4 * 4 + 8 * formats)[0]
+        self.events = []
+
+    def read(self, n):
+        while len(self.buf) < n:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                sys.exit("measure: the X server went away")
+            self.buf.extend(chunk)
+        out = bytes(self.buf[:n])
+        del self.buf[:n]
+        return out
+
+    def message(self):
+        m = self.read(32)
+        if m[0] == 1:  # a reply: 32 bytes and then its length in words
+            m += self.read(struct.unpack_from("<I", m, 4)[0] * 4)
+        return m
+
+    def watch_root(self):
+        # SubstructureNotify: with no window manager every top-level's map shows here.
+        self.sock.sendall(struct.pack("<BxHIII", 2, 4, self.root, 1 << 11, 1 << 19))
+
+    def image(self, window, x, y, width, height):
+        """The pixels of a rectangle as bytes, or None while the window cannot be read."""
+        self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, window, x, y, width, height, 0xFFFFFFFF))
+        while True:
+            m = self.message()
+            if m[0] == 0:
+                return None
+            if m[0] == 1:
+                return m[32:]
+            self.events.append(m)
+
+    def pixel(self, window, x, y):
+        """The pixel's value, or None while the window cannot be read."""
+        data = self.image(window, x, y, 1, 1)
+        return None if data is None else struct.unpack_from("<I", data, 0)[0] & 0xFFFFFF
+
+
+def final_picture(x, window, size, proc, settle_ns, deadline):
+    """When the window's image last changed, once it has stayed for settle_ns."""
+    last, since = None, None
+    while True:
+        now = time.monotonic_ns()
+        if now > deadline or proc.poll() is not None:
+            sys.exit("measure: the window never settled")
+        data = x.image(window, 0, 0, *size)
+        now = time.monotonic_ns()
+        if data is not None:
+            digest = hashlib.blake2b(data, digest_size=16).digest()
+            if digest != last:
+                last, since = digest, now
+            elif now - since >= settle_ns:
+                return since
+        time.sleep(0.0005)
+
+
+def main():
+    args = sys.argv[1:]
+    settle_ns = None
+    if args[:1] == ["--final"]:
+        settle_ns = int(args[1]) * 1_000_000
+        args = args[2:]
+    if not args:
+        sys.exit(__doc__)
+    x = X(os.environ["DISPLAY"])
+    x.watch_root()
+    sizes, window = {}, None
+    start = time.monotonic_ns()
+    proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    x.sock.settimeout(20)
+    try:
+        # The first mapped window of some size is the main one; Qt's helper windows are tiny.
+        while window is None:
+            m = x.events.pop(0) if x.events else x.message()
+            code = m[0] & 0x7F
+            if code == CREATE_NOTIFY:
+                _, w, _, _, width, height = struct.unpack_from("<IIhhHH", m, 4)
+                sizes[w] = (width, height)
+            elif code == CONFIGURE_NOTIFY:
+                _, w, _, _, _, width, height = struct.unpack_from("<IIIhhHH", m, 4)
+                sizes[w] = (width, height)
+            elif code == MAP_NOTIFY:
+                w = struct.unpack_from("<I", m, 8)[0]
+                if min(sizes.get(w, (0, 0))) >= 100:
+                    window = w
+        mapped = time.monotonic_ns()
+        deadline = mapped + 20_000_000_000
+        if settle_ns is not None:
+            painted = final_picture(x, window, sizes[window], proc, settle_ns, deadline)
+        else:
+            # Unpainted, the window shows the black root through it.
+            while not x.pixel(window, 4, 4):
+                if time.monotonic_ns() > deadline or proc.poll() is not None:
+                    sys.exit("measure: the window was never painted")
+                time.sleep(0.0005)
+            painted = time.monotonic_ns()
+        memory = {}
+        # Time on a CPU so far, all threads: what a busy machine changes least.
+        cpu_ns = 0
+        for task in os.listdir(f"/proc/{proc.pid}/task"):
+            with open(f"/proc/{proc.pid}/task/{task}/schedstat") as f:
+                cpu_ns += int(f.read().split()[0])
+        with open(f"/proc/{proc.pid}/smaps_rollup") as f:
+            for line in f:
+                key, _, rest = line.partition(":")
+                if key in ("Rss", "Pss"):
+                    memory[key] = int(rest.split()[0])
+    except socket.timeout:
+        sys.exit("measure: no window mapped in 20 s")
+    finally:
+        proc.terminate()
+        proc.wait()
+    print((mapped - start) / 1e6, (painted - start) / 1e6, memory["Rss"], memory["Pss"], cpu_ns / 1e6)
+
+
+main()

@@ -1,0 +1,121 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# How much slower and bigger Zanfiro.exe starts under Wine than a bare Win32
+# window of the same client size with one static label.
+#
+#   bench/startup_wine.sh [-n RUNS] [ZANFIRO_EXE BASELINE_EXE]
+#
+# Defaults: build/windows/Zanfiro.exe and build/windows/bench/baseline.exe
+# (configure the windows preset with -DZANFIRO_BENCHMARKS=ON), 15 runs each.
+# Uses $WINEPREFIX if set, else makes a fresh prefix for the run. In a private
+# Xvfb, under one wineserver kept warm throughout, the two take turns run by
+# run. Each run times from just before `wine` starts: the main window mapped,
+# and its final picture (the last change of its whole image, which then stays
+# 700 ms); then Rss and Pss of the program's process, and the time its threads
+# have spent on a CPU, which a busy machine changes least. Prints the medians and
+# the ratios Zanfiro / baseline.
+
+set -u -o pipefail
+
+runs=15
+if [ "${1:-}" = "-n" ]; then
+    runs=${2:?-n needs a number}
+    shift 2
+fi
+here=$(cd "$(dirname "$0")/.." && pwd)
+zanfiro=${1:-$here/build/windows/Zanfiro.exe}
+baseline=${2:-$here/build/windows/bench/baseline.exe}
+
+for tool in Xvfb python3 wine wineserver; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "startup: $tool is not installed" >&2; exit 2; }
+done
+for p in "$zanfiro" "$baseline"; do
+    [ -f "$p" ] || { echo "startup: no program at $p (build with -DZANFIRO_BENCHMARKS=ON)" >&2; exit 2; }
+done
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-startup-wine.XXXXXX")
+xvfb_pid=""
+keeper_pid=""
+cleanup() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    [ -n "$keeper_pid" ] && exec 4>&- && wait "$keeper_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ -z "${WINEPREFIX:-}" ]; then
+    echo "startup: making a Wine prefix (10-20 s)"
+    sh "$here/tests/win32/wineprefix.sh" create "$tmp/prefix" >"$tmp/prefix.log" 2>&1 ||
+        { cat "$tmp/prefix.log" >&2; exit 1; }
+    export WINEPREFIX=$tmp/prefix
+fi
+
+fdfile=$tmp/display
+# -br: a black root, which is what an unpainted window shows.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -br -nolisten tcp 3>"$fdfile" >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do
+    grep -q '^[0-9]' "$fdfile" 2>/dev/null && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; exit 1; }
+    sleep 0.05
+done
+grep -q '^[0-9]' "$fdfile" || { echo "startup: Xvfb gave no display" >&2; exit 1; }
+DISPLAY=":$(head -n1 "$fdfile")"
+export DISPLAY
+
+# The server and its desktop stay up between runs, as on a desktop where
+# Wine already runs; they must start on this display. Wine's desktop process
+# ends with the last program: a console waiting on its input keeps it.
+wineserver -k 2>/dev/null
+wineserver -w
+wineserver -p
+sleep 100000 | wine cmd >/dev/null 2>&1 &
+keeper_pid=$!
+
+measure() { python3 "$here/bench/measure_start.py" --final 700 wine "$1"; }
+
+echo "startup: $runs runs each on $DISPLAY, $(nproc) CPU(s), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "startup: zanfiro  = $zanfiro"
+echo "startup: baseline = $baseline"
+# Unrecorded runs start the desktop and fill the page cache and Wine's font cache.
+for _ in 1 2; do
+    measure "$zanfiro" >/dev/null || exit 1
+    measure "$baseline" >/dev/null || exit 1
+done
+
+: >"$tmp/zanfiro"
+: >"$tmp/baseline"
+printf '%4s  %-8s %10s %10s %9s %9s %8s\n' run program mapped_ms final_ms rss_kb pss_kb cpu_ms
+for i in $(seq "$runs"); do
+    # Who goes first changes every run.
+    if [ $((i % 2)) -eq 1 ]; then order="zanfiro baseline"; else order="baseline zanfiro"; fi
+    for name in $order; do
+        if [ "$name" = zanfiro ]; then program=$zanfiro; else program=$baseline; fi
+        line=$(measure "$program") || { echo "startup: run $i of $name failed" >&2; exit 1; }
+        echo "$line" >>"$tmp/$name"
+        # shellcheck disable=SC2086
+        printf '%4d  %-8s %10.1f %10.1f %9d %9d %8.1f\n' "$i" "$name" $line
+    done
+done
+
+median() {
+    cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+echo
+printf '%-22s %10s %10s %8s\n' "median of $runs" Zanfiro baseline ratio
+row() {
+    local label=$1 field=$2 scale=$3 z b
+    z=$(median "$tmp/zanfiro" "$field")
+    b=$(median "$tmp/baseline" "$field")
+    awk -v l="$label" -v z="$z" -v b="$b" -v s="$scale" 'BEGIN { printf "%-22s %10.1f %10.1f %8.2f\n", l, z / s, b / s, z / b }'
+}
+row "mapped (ms)" 1 1
+row "final picture (ms)" 2 1
+row "RSS (MiB)" 3 1024
+row "PSS (MiB)" 4 1024
+row "CPU (ms)" 5 1
