@@ -33,7 +33,9 @@ std::string_view withoutDashes(std::string_view arg)
 
 const PlatformOption* findOption(std::span<const PlatformOption> options, std::string_view name)
 {
-    const auto it = std::ranges::find(options, name, &PlatformOption::name);
+    // Not std::ranges::find: the web build's standard library lacks the ranges algorithms.
+    const auto it = std::find_if(options.begin(), options.end(),
+        [name](const PlatformOption& option) { return option.name == name; });
     return it == options.end() ? nullptr : &*it;
 }
 
