@@ -95,7 +95,7 @@ for i in $(seq "$runs"); do
     if [ $((i % 2)) -eq 1 ]; then order="zanfiro baseline"; else order="baseline zanfiro"; fi
     for name in $order; do
         if [ "$name" = zanfiro ]; then program=$zanfiro; else program=$baseline; fi
-        line=$(measure "$program") || { echo "startup: run $i of $name failed" >&2; exit 1; }
+        line=$(measure "$program" | cut -d" " -f1-5) || { echo "startup: run $i of $name failed" >&2; exit 1; }
         echo "$line" >>"$tmp/$name"
         # shellcheck disable=SC2086
         printf '%4d  %-8s %10.1f %10.1f %9d %9d %8.1f\n' "$i" "$name" $line
