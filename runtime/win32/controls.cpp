@@ -22,9 +22,11 @@ COLORREF toColorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
 
 void fill(HDC dc, const RECT& r, COLORREF colour)
 {
-    // ETO_OPAQUE fills with the background colour: no brush to make for each band.
-    SetBkColor(dc, colour);
+    // ETO_OPAQUE fills with the background colour: no brush to make for each
+    // band. The DC is the system's: its colour goes back as it was.
+    const COLORREF previous = SetBkColor(dc, colour);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    SetBkColor(dc, previous);
 }
 
 // The sunken edge of a picture box, as DrawEdge(EDGE_SUNKEN) draws it but with
