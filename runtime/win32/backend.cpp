@@ -25,6 +25,28 @@ constexpr wchar_t kFormClass[] = L"ZanfiroForm";
 
 HINSTANCE programInstance() { return GetModuleHandleW(nullptr); }
 
+// The system's own words for an error code, on one line.
+std::string systemMessage(DWORD code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = length ? narrow(std::wstring_view(text, length)) : std::string();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    return message.empty() ? "errore " + std::to_string(code) : message + " (" + std::to_string(code) + ")";
+}
+
+// A window the system would not make: the forms runtime's "out of memory",
+// with the system's reason beside it, for the message and stderr alike.
+RuntimeError creationError(DWORD code)
+{
+    return RuntimeError(err::OutOfMemory,
+                        errorDescription(err::OutOfMemory) + " (CreateWindowEx: " + systemMessage(code) + ")");
+}
+
 // Functions of Windows 10 (1607 on), looked up so that older systems still
 // run the program at their one system DPI.
 template <class Function>
@@ -80,12 +102,11 @@ public:
             x = scaled(toWholePixels(*m_design.left), dpi);
             y = scaled(toWholePixels(*m_design.top), dpi);
         }
-        const HWND dialogOwner = m_design.border == BorderStyle::FixedDialog ? owner : nullptr;
-        // WM_NCCREATE sets m_hwnd.
-        CreateWindowExW(formExStyle(m_design), MAKEINTATOM(formClass), title.c_str(), kFormStyle, x, y, 0, 0,
-                        dialogOwner, nullptr, programInstance(), this);
-        if (!m_hwnd)
-            throw RuntimeError(err::OutOfMemory);
+        // WM_NCCREATE sets m_hwnd, and WM_NCDESTROY clears it should creation fail later.
+        const HWND created = CreateWindowExW(formExStyle(m_design), MAKEINTATOM(formClass), title.c_str(), kFormStyle,
+                                             x, y, 0, 0, owner, nullptr, programInstance(), this);
+        if (!created || !m_hwnd)
+            throw creationError(GetLastError());
         m_dpi = windowDpi(m_hwnd);
     }
 
@@ -107,7 +128,7 @@ public:
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
                                      programInstance(), nullptr);
             if (!s.hwnd)
-                throw RuntimeError(err::OutOfMemory);
+                throw creationError(GetLastError());
             if (!c.accessibleName.empty())
                 nameControl(s.hwnd, fromDesign(c.accessibleName),
                             c.kind == ControlKind::Label ? AccessibleRole::StaticText : AccessibleRole::Graphic);
@@ -119,7 +140,7 @@ public:
             }
         }
         makeFonts();
-        layout(true);
+        layout();
         // Bottom first: each goes on top of those before it.
         for (const std::size_t i : spec.stacking)
             SetWindowPos(m_controls[i].hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -157,14 +178,35 @@ public:
             }
         }
         auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (!self)
+        if (!self) {
+            // The hidden owner of the dialogs is the one window of this class
+            // without a form: closing it would take the dialogs it owns along.
+            if (message == WM_CLOSE)
+                return 0;
             return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+        if (message == WM_NCDESTROY) {
+            // Destroyed from outside (with its owner, say): nothing keeps the handle.
+            self->forgetWindow();
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
         // Nothing may unwind into the window system.
         try {
             return self->handleMessage(message, wParam, lParam);
         } catch (...) {
             return DefWindowProcW(hwnd, message, wParam, lParam);
         }
+    }
+
+    void forgetWindow()
+    {
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        m_hwnd = nullptr;
+        m_lastFocus = nullptr;
+        m_events = nullptr;
+        // The children went first.
+        for (ControlState& s : m_controls)
+            s.hwnd = nullptr;
     }
 
     // Tab and Shift+Tab follow the design's focus order; the dialog manager
@@ -201,6 +243,8 @@ public:
 
     HRESULT caption(std::size_t control, std::string& out) const override
     {
+        if (!m_hwnd)
+            return controlError(err::ObjectUnloaded);
         if (control >= m_controls.size() || !kindInfo(m_controls[control].design->kind).hasCaption)
             return controlError(err::NotSupported);
         out = narrow(windowText(m_controls[control].hwnd));
@@ -209,6 +253,8 @@ public:
 
     HRESULT setCaption(std::size_t control, std::string_view text) override
     {
+        if (!m_hwnd)
+            return controlError(err::ObjectUnloaded);
         if (control >= m_controls.size() || !kindInfo(m_controls[control].design->kind).hasCaption)
             return controlError(err::NotSupported);
         SetWindowTextW(m_controls[control].hwnd, widen(text).c_str());
@@ -218,6 +264,8 @@ public:
 
     HRESULT setVisible(std::size_t control, bool visible) override
     {
+        if (!m_hwnd)
+            return controlError(err::ObjectUnloaded);
         if (control >= m_controls.size())
             return controlError(err::ObjectNotSet);
         ShowWindow(m_controls[control].hwnd, visible ? SW_SHOWNA : SW_HIDE);
@@ -347,7 +395,9 @@ private:
     {
         m_dpi = dpi;
         makeFonts();
-        layout(false);
+        layoutControls();
+        // One move and resize, to where Windows suggests: the window keeps its
+        // place under the pointer while it crosses to the other monitor.
         SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -364,16 +414,16 @@ private:
         }
     }
 
-    // Sizes (and places, when the design says where) the window and every
-    // control at the window's DPI.
-    void layout(bool placeWindow)
+    // Sizes and places, where the design says, the window and every control
+    // at the window's DPI.
+    void layout()
     {
         RECT frame{0, 0, scaled(toWholePixels(m_design.clientWidth), m_dpi),
                    scaled(toWholePixels(m_design.clientHeight), m_dpi)};
         adjustWindowRect(frame, kFormStyle, formExStyle(m_design), m_dpi);
         UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
         int x = 0, y = 0;
-        if (placeWindow && m_design.left && m_design.top) {
+        if (m_design.left && m_design.top) {
             // The design gives the client area's corner; the frame goes around it.
             x = scaled(toWholePixels(*m_design.left), m_dpi) + frame.left;
             y = scaled(toWholePixels(*m_design.top), m_dpi) + frame.top;
@@ -381,7 +431,11 @@ private:
             flags |= SWP_NOMOVE;
         }
         SetWindowPos(m_hwnd, nullptr, x, y, frame.right - frame.left, frame.bottom - frame.top, flags);
+        layoutControls();
+    }
 
+    void layoutControls()
+    {
         for (ControlState& s : m_controls) {
             const PixelRect box = win32Kind(s.design->kind).box(s);
             SetWindowPos(s.hwnd, nullptr, scaled(box.x, m_dpi), scaled(box.y, m_dpi), scaled(box.width, m_dpi),
@@ -493,9 +547,24 @@ Win32Backend::Win32Backend(const ProjectHeader&)
     m_class = RegisterClassExW(&windowClass);
     if (!m_class)
         throw RuntimeError(err::OutOfMemory);
-    // May fail with no display; the windows then fail too, and say so.
-    m_owner = CreateWindowExW(0, MAKEINTATOM(m_class), L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr, instance,
-                              nullptr);
+}
+
+// Made with the first fixed dialog, not at start: most runs open none.
+HWND Win32Backend::dialogOwner()
+{
+    if (m_owner || m_ownerFailed)
+        return m_owner;
+    m_owner = CreateWindowExW(0, MAKEINTATOM(m_class), L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                              programInstance(), nullptr);
+    if (!m_owner) {
+        m_ownerFailed = true;
+        const std::string reason = systemMessage(GetLastError());
+        std::fprintf(stderr,
+                     "Zanfiro: la finestra nascosta che possiede i dialoghi non si crea (CreateWindowEx: %s): "
+                     "i dialoghi avranno un pulsante nella barra delle applicazioni\n",
+                     reason.c_str());
+    }
+    return m_owner;
 }
 
 Win32Backend::~Win32Backend()
@@ -507,7 +576,8 @@ Win32Backend::~Win32Backend()
 
 std::unique_ptr<NativeWindow> Win32Backend::createWindow(const WindowSpec& spec, WindowEvents& events)
 {
-    auto window = std::make_unique<FormWindow>(spec, events, m_class, m_owner);
+    const HWND owner = spec.design.border == BorderStyle::FixedDialog ? dialogOwner() : nullptr;
+    auto window = std::make_unique<FormWindow>(spec, events, m_class, owner);
     window->build(spec);
     return window;
 }

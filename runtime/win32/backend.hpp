@@ -48,10 +48,13 @@ public:
     void quit(int status) override;
 
 private:
+    HWND dialogOwner();
+
     ATOM m_class = 0;
     // Owns the fixed dialogs: an owned window gets no taskbar button. It
     // stays hidden, so it is never above or below anything.
     HWND m_owner = nullptr;
+    bool m_ownerFailed = false;  // said once on stderr
 };
 
 }  // namespace rt::win32
