@@ -6,10 +6,95 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 
 namespace rt {
+
+namespace portable {
+
+namespace {
+
+// "d.ddde+XX" with its last digit moved one step up or down, keeping the
+// number of digits (9.99e+01 + 1 is 1.00e+02; 1.00e+02 - 1 is 9.99e+01).
+std::string nudgeLastDigit(const char* text, int step)
+{
+    std::string_view sci(text);
+    std::string out;
+    if (sci.front() == '-') {
+        out += '-';
+        sci.remove_prefix(1);
+    }
+    const auto ePos = sci.find('e');
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    for (std::size_t i = 0; i < ePos; ++i)
+        if (sci[i] != '.') {
+            mantissa = mantissa * 10 + (sci[i] - '0');
+            ++digits;
+        }
+    int exponent = std::atoi(std::string(sci.substr(ePos + 1)).c_str());
+    std::int64_t low = 1;
+    for (int i = 1; i < digits; ++i)
+        low *= 10;
+    mantissa += step;
+    if (mantissa == low * 10) {
+        mantissa = low;
+        ++exponent;
+    } else if (mantissa == low - 1) {
+        mantissa = low * 10 - 1;
+        --exponent;
+    }
+    const std::string m = std::to_string(mantissa);
+    out += m[0];
+    if (m.size() > 1) {
+        out += '.';
+        out += m.substr(1);
+    }
+    std::array<char, 16> exp{};
+    std::snprintf(exp.data(), exp.size(), "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return out + exp.data();
+}
+
+}  // namespace
+
+std::string floatToScientific(float value)
+{
+    // printf rounds correctly and strtof reads correctly, so the first length
+    // whose nearest text reads back is the shortest. Where the gap below the
+    // value is half the gap above (at a power of two), the nearest text can
+    // miss while its neighbour still reads back: try both neighbours too.
+    std::array<char, 48> buf{};
+    for (int digits = 1; digits < 9; ++digits) {
+        std::snprintf(buf.data(), buf.size(), "%.*e", digits - 1, static_cast<double>(value));
+        if (std::strtof(buf.data(), nullptr) == value)
+            return buf.data();
+        for (const int step : {-1, 1}) {
+            std::string neighbour = nudgeLastDigit(buf.data(), step);
+            if (std::strtof(neighbour.c_str(), nullptr) == value)
+                return neighbour;
+        }
+    }
+    std::snprintf(buf.data(), buf.size(), "%.8e", static_cast<double>(value));  // 9 digits always read back
+    return buf.data();
+}
+
+std::optional<double> decimalToDouble(const std::string& text)
+{
+    // Only ever given the normal form __vbaR8Str builds, in the C locale's
+    // notation, so strtod reads it exactly as from_chars would.
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (std::isinf(value))
+        return std::nullopt;
+    if (value == 0.0 && text.find_first_of("123456789") < text.find_first_of("eE"))
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace portable
 
 double __vbaFPInt(double x)
 {
@@ -26,9 +111,14 @@ std::string __vbaStrR4(float value)
         return "0";  // also for -0: nobody wants to see "-0"
 
     // Shortest round-trip digits in scientific form, e.g. "-1.2345e+07".
+#if defined(__cpp_lib_to_chars)
     std::array<char, 32> buf{};
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
     const std::string_view sci(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
+#else
+    const std::string sciText = portable::floatToScientific(value);
+    const std::string_view sci(sciText);
+#endif
 
     std::string out;
     std::size_t pos = 0;
@@ -156,17 +246,24 @@ double __vbaR8Str(std::string_view text)
     if (i != text.size())
         throw RuntimeError(err::TypeMismatch);
 
+#if defined(__cpp_lib_to_chars)
     double value = 0.0;
     const auto res = std::from_chars(normal.data(), normal.data() + normal.size(), value, std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
+    const bool outOfRange = res.ec == std::errc::result_out_of_range;
+    if (!outOfRange && (res.ec != std::errc{} || res.ptr != normal.data() + normal.size()))
+        throw RuntimeError(err::TypeMismatch);
+#else
+    const auto read = portable::decimalToDouble(normal);
+    const bool outOfRange = !read;
+    const double value = read.value_or(0.0);
+#endif
+    if (outOfRange) {
         // Decide between overflow and underflow from the decimal magnitude.
         const long long magnitude = exponent + (integerDigits > 0 ? integerDigits : -leadingZeros);
         if (magnitude > 0)
             throw RuntimeError(err::Overflow);
         return negative ? -0.0 : 0.0;
     }
-    if (res.ec != std::errc{} || res.ptr != normal.data() + normal.size())
-        throw RuntimeError(err::TypeMismatch);
     if (std::isinf(value))
         throw RuntimeError(err::Overflow);
     return value;

@@ -5,7 +5,11 @@
 
 #include <doctest/doctest.h>
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -53,6 +57,112 @@ TEST_CASE("__vbaStrR4 text reads back through __vbaR8Str as the same single")
         CAPTURE(text);
         REQUIRE(static_cast<float>(__vbaR8Str(text)) == value);
     }
+}
+
+namespace {
+
+float fromBits(std::uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+// The web build's standard library lacks floating-point <charconv>, so there
+// the portable conversions carry every caption. Where <charconv> has them they
+// must agree with it to the character, worst of all where the gap between
+// singles halves at a power of two.
+TEST_CASE("the portable single-to-text conversion writes what to_chars writes")
+{
+    struct Known {
+        std::uint32_t bits;
+        const char* text;
+    };
+    static const Known known[] = {
+#include "floattexts.inc"
+    };
+    for (const Known& k : known) {
+        CAPTURE(k.bits);
+        CHECK(portable::floatToScientific(fromBits(k.bits)) == k.text);
+    }
+
+#if defined(__cpp_lib_to_chars)
+    const auto library = [](float value) {
+        std::array<char, 32> buf{};
+        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
+        return std::string(buf.data(), res.ptr);
+    };
+    for (const Known& k : known) {
+        CAPTURE(k.bits);
+        CHECK(library(fromBits(k.bits)) == k.text);
+    }
+    long mismatches = 0;
+    const auto compare = [&](std::uint32_t bits) {
+        const float value = fromBits(bits);
+        const std::string expected = library(value);
+        if (portable::floatToScientific(value) != expected) {
+            ++mismatches;
+            CHECK_MESSAGE(false, "bits " << bits << ": " << portable::floatToScientific(value) << " vs " << expected);
+        }
+    };
+    // Every single within 64 steps of each power of two, then a stride
+    // through all finite singles of both signs.
+    for (std::uint32_t e = 1; e <= 254; ++e)
+        for (std::uint32_t k = 0; k <= 128; ++k)
+            compare((e << 23) + k - 64);
+    for (std::uint32_t bits = 1; bits < 0x7F800000u; bits += 4099u) {
+        compare(bits);
+        compare(bits | 0x80000000u);
+    }
+    CHECK(mismatches == 0);
+#endif
+}
+
+TEST_CASE("the portable decimal-to-double reading gives what from_chars gives")
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"7", 7.0},
+        {"-0.25", -0.25},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"4.9e-324", std::numeric_limits<double>::denorm_min()},
+        {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
+        {"0.1", 0.1},
+        {"9007199254740993", 9007199254740992.0},  // halfway: ties to even
+        {"0e-999", 0.0},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.text);
+        const auto got = portable::decimalToDouble(c.text);
+        REQUIRE(got);
+        CHECK(*got == c.value);
+    }
+    CHECK_FALSE(portable::decimalToDouble("1e309"));
+    CHECK_FALSE(portable::decimalToDouble("-2e-400"));
+
+#if defined(__cpp_lib_to_chars)
+    // Texts with 17 significant digits sit nearest to the rounding edges.
+    std::uint64_t bits = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 200000; ++i) {
+        bits = bits * 6364136223846793005u + 1442695040888963407u;
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        std::array<char, 40> text{};
+        std::snprintf(text.data(), text.size(), "%.16e", value);
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + std::strlen(text.data()), expected);
+        const auto got = portable::decimalToDouble(text.data());
+        REQUIRE(got);
+        REQUIRE(*got == expected);
+    }
+#endif
 }
 
 TEST_CASE("__vbaR8Str reads numbers and rejects the rest with the right error")

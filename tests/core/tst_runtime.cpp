@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The runtime's own rules, on the fake backend: the control-kind table and
+// The runtime's own rules, on the in-memory backend: the control-kind table and
 // what it decides (stacking, focus), the checks a design passes at load, the
 // error boundary and the end of the program.
 #include "game/form1.hpp"
@@ -186,15 +186,15 @@ TEST_CASE("the game's windows stack and take the focus as designed")
     t.window("Form1").click("Command3");
     t.window("frmAbout").click("cmdSysInfo");
 
-    const FakeWindow& main = t.window("Form1");
+    const RecordingWindow& main = t.window("Form1");
     // The picture lies lowest; "Come si gioca?" is drawn above it, and so is "Hai Vinto!".
     CHECK(namesIn(main.design(), main.stacking)
           == std::vector<std::string>{"Image1", "Label5", "Label2", "Label4", "Label3", "Label1", "Command3",
                                       "Command2", "Command1"});
     CHECK(namesIn(main.design(), main.focusOrder) == std::vector<std::string>{"Command1", "Command2", "Command3"});
-    const FakeWindow& about = t.window("frmAbout");
+    const RecordingWindow& about = t.window("frmAbout");
     CHECK(namesIn(about.design(), about.focusOrder) == std::vector<std::string>{"cmdOK", "picIcon", "cmdSysInfo"});
-    const FakeWindow& info = t.window("Form2");
+    const RecordingWindow& info = t.window("Form2");
     CHECK(namesIn(info.design(), info.focusOrder) == std::vector<std::string>{"Prego"});
 }
 
@@ -219,6 +219,26 @@ TEST_CASE("a line's pixels: from its first point up to its last, wide lines grow
     }
 }
 
+TEST_CASE("the box a line is drawn in: its pixels when straight, its rounded ends grown by its width when slanted")
+{
+    struct Row {
+        rt::ControlDesign line;
+        rt::PixelRect box;
+    };
+    const Row rows[] = {
+        {{.kind = ControlKind::Line, .x1 = 105, .y1 = 2460, .x2 = 5654, .y2 = 2460, .lineWidth = 2},
+         rt::PixelRect{7, 164, 370, 2}},
+        {{.kind = ControlKind::Line, .x1 = 0, .y1 = 0, .x2 = 150, .y2 = 150}, rt::PixelRect{-1, -1, 12, 12}},
+        // Ends at 22.5 and 7.6 pixels round to 23 and 8, whichever way the line runs.
+        {{.kind = ControlKind::Line, .x1 = 338, .y1 = 114, .x2 = 30, .y2 = 300, .lineWidth = 2},
+         rt::PixelRect{0, 6, 25, 16}},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.line.x1);
+        CHECK(rt::lineBox(row.line) == row.box);
+    }
+}
+
 TEST_CASE("a form whose declarations do not match its design is refused at load, naming form and control")
 {
     TestRuntime t;
@@ -235,7 +255,7 @@ TEST_CASE("a form whose declarations do not match its design is refused at load,
     MissingBinding binding;
     CHECK(refusal(binding) == "form Broken: event procedure for Command7 is not a control of its design");
     ClickOnLabel label;
-    CHECK(refusal(label).find("Label1") != std::string::npos);
+    CHECK(refusal(label).rfind("form Broken: click procedure for Label1 ", 0) == 0);
     CHECK(t.backend.windows().empty());
 
     // The game's own forms pass.
@@ -252,7 +272,7 @@ TEST_CASE("End inside a nested Form_Load ends the program: the outer procedure s
     Scene s(LoadAction::End);
     CHECK(g_trace == std::vector<std::string>{"Go_Click", "Inner.Form_Load"});
     CHECK(s.t.runtime().isEnding());
-    CHECK(s.t.backend.quitStatus == 0);
+    CHECK(s.t.backend.finishedStatus == 0);
     CHECK(s.t.backend.windows().empty());
     CHECK(s.t.backend.reports.empty());
 
@@ -309,16 +329,51 @@ TEST_CASE("the reported message names the error's number and Italian text, title
     }
 }
 
+TEST_CASE("a failed call's HRESULT becomes its run-time error: a control error by its number, anything else an automation error")
+{
+    struct Row {
+        rt::HRESULT hr;
+        int number;
+        std::string message;
+    };
+    const Row rows[] = {
+        {rt::controlError(rt::err::NotSupported), 438,
+         "Errore di run-time '438': Propriet\xC3\xA0 o metodo non supportati dall'oggetto"},
+        // E_FAIL and E_INVALIDARG: their number is the HRESULT itself, whatever its low word.
+        {static_cast<rt::HRESULT>(0x80004005u), -2147467259, "Errore di run-time '-2147467259': Errore di automazione"},
+        {static_cast<rt::HRESULT>(0x80070057u), -2147024809, "Errore di run-time '-2147024809': Errore di automazione"},
+    };
+    TestRuntime t;
+    for (const Row& row : rows) {
+        CAPTURE(row.hr);
+        try {
+            rt::__vbaHresultCheckObj(row.hr);
+            FAIL("no error raised");
+        } catch (const rt::RuntimeError& e) {
+            CHECK(e.number() == row.number);
+            CHECK(e.what() == row.message);
+        }
+        t.runtime().invoke([&] { rt::__vbaHresultCheckObj(row.hr); });
+    }
+    REQUIRE(t.backend.reports.size() == std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        CHECK(t.backend.reports[i].message == rows[i].message);
+
+    // Success codes, S_FALSE among them, raise nothing.
+    CHECK_NOTHROW(rt::__vbaHresultCheckObj(0));
+    CHECK_NOTHROW(rt::__vbaHresultCheckObj(1));
+}
+
 TEST_CASE("the program ends when its last window on screen closes, whichever closes last")
 {
     TestRuntime t;
     t.start();
     t.window("Form1").click("Command3");
     t.window("Form1").closeFromFrame();
-    CHECK_FALSE(t.backend.quitStatus.has_value());
+    CHECK_FALSE(t.backend.finishedStatus.has_value());
     REQUIRE(t.backend.window("frmAbout"));
     t.window("frmAbout").click("cmdOK");
-    CHECK(t.backend.quitStatus == 0);
+    CHECK(t.backend.finishedStatus == 0);
 }
 
 TEST_CASE("Chiudi ends the program at once, closing every window, with status 0")
@@ -330,8 +385,29 @@ TEST_CASE("Chiudi ends the program at once, closing every window, with status 0"
     REQUIRE(t.backend.windows().size() == 3);
     t.window("Form1").click("Command2");
     CHECK(t.backend.windows().empty());
-    CHECK(t.backend.quitStatus == 0);
+    CHECK(t.backend.finishedStatus == 0);
     CHECK(t.runtime().isEnding());
+}
+
+TEST_CASE("loading the main window reseeds the generator once, before any draw, and nothing reseeds it again")
+{
+    // Without the reseed every run would replay the generator's fixed sequence.
+    TestRuntime t;
+    t.start();
+    CHECK(t.generator.randomizations == 1);
+    CHECK(t.generator.draws == 0);
+
+    for (int spin = 0; spin < 3; ++spin)
+        t.window("Form1").click("Command1");
+    t.window("Form1").click("Command3");
+    t.window("frmAbout").click("cmdSysInfo");
+    t.window("Form2").click("Prego");
+    t.window("frmAbout").click("cmdOK");
+    t.window("Form1").click("Command3");
+    t.window("Form1").click("Command1");
+    CHECK(t.generator.draws == 12);
+    CHECK(t.generator.randomizations == 1);
+    CHECK(t.backend.reports.empty());
 }
 
 TEST_CASE("after each spin a screen reader is given the three digits left to right, and the win")

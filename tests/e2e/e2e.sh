@@ -4,10 +4,12 @@
 # the windows' titles, sizes and places, the keys and clicks that drive them,
 # and the banknotes drawn sharp at twice the scale.
 #
-#   e2e.sh PROGRAM [session|scaled|wm|all] [DESKTOP_FILE]
+#   e2e.sh PROGRAM [session|reseed|scaled|wm|all] [DESKTOP_FILE]
 #
 # "session" opens, drives and closes every window, and checks that the
 # windows' WM_CLASS is the StartupWMClass of DESKTOP_FILE when one is given;
+# "reseed" starts the program twice and checks that the two runs spin
+# different digits, as a generator seeded afresh at each start does;
 # "scaled" spins at QT_SCALE_FACTOR=2 until the banknotes show and looks at
 # their edges; "wm" opens the instructions under the openbox window manager,
 # which keeps a window off the taskbar only when the window asks.
@@ -16,10 +18,10 @@
 
 set -u -o pipefail
 
-program=${1:?usage: e2e.sh PROGRAM [session|scaled|wm|all] [DESKTOP_FILE]}
+program=${1:?usage: e2e.sh PROGRAM [session|reseed|scaled|wm|all] [DESKTOP_FILE]}
 mode=${2:-all}
 desktop_file=${3:-}
-case "$mode" in session | scaled | wm | all) ;; *) echo "e2e: unknown mode '$mode'" >&2; exit 2 ;; esac
+case "$mode" in session | reseed | scaled | wm | all) ;; *) echo "e2e: unknown mode '$mode'" >&2; exit 2 ;; esac
 
 for tool in Xvfb xdotool xwininfo xprop import convert od awk cksum; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -226,6 +228,90 @@ session() {
     pass "no window of the program remains"
 }
 
+# For each digit box at scale 1, "COLOURS SIGNATURE": how many colours its
+# inside has (1 while empty) and a hash of its pixels, the same for the same digit.
+boxes_report() {
+    local crops=() left
+    for left in $BOX_LEFTS; do
+        crops+=('(' mpr:shot -crop "$(box_inside "$left" 1)" +repage ')')
+    done
+    convert "$1" -write mpr:shot +delete "${crops[@]}" -format '%k %#\n' info:
+}
+
+readonly RESEED_SPINS=4
+
+# Starts the program, spins it with Return, and leaves in $record what the
+# three boxes showed after each spin; then ends it with "Chiudi".
+record_spins() {
+    start_program
+    find_main_window 470 351
+    poll 10 painted "$main" 470x351+0+0 || fail "main window never painted"
+    focus "$main"
+    local shown previous="" spin
+    # Each box drawn, none still empty; the three together, as on screen now.
+    read_boxes() {
+        shot "$main" "$tmp/boxes.png" || return 1
+        local report colours signature
+        report=$(boxes_report "$tmp/boxes.png") || return 1
+        [ "$(count_lines <<<"$report")" -eq 3 ] || return 1
+        shown=""
+        while read -r colours signature; do
+            [ "$colours" -gt 1 ] || return 1
+            shown="$shown${signature:0:12},"
+        done <<<"$report"
+    }
+    boxes_changed() { read_boxes && [ "$shown" != "$previous" ]; }
+    # A repaint may reach the screen a rectangle at a time: two equal reads in a row.
+    boxes_settled() {
+        local last=$shown
+        sleep 0.1
+        read_boxes && [ "$shown" = "$last" ]
+    }
+    record=""
+    for ((spin = 1; spin <= RESEED_SPINS; spin++)); do
+        xdotool key Return
+        if [ "$spin" -eq 1 ]; then
+            poll 5 boxes_changed || fail "the first spin did not fill the three boxes"
+        else
+            # The same three digits twice running (1 in 1000): the boxes stay as they were.
+            poll 2 boxes_changed || program_running || fail "the program ended while spinning"
+        fi
+        poll 3 boxes_settled || fail "the digit boxes kept changing"
+        record="$record ${shown%,}"
+        previous=$shown
+    done
+    click_at "$main" 60 152
+    expect_exit_zero
+}
+
+# Two runs give the same four spins only by a chance of 1 in 10^12 when the
+# generator is seeded at each start; unseeded, they replay the same sequence.
+reseed() {
+    say "two starts of the program spin $RESEED_SPINS times each"
+    record_spins
+    local first=$record
+    record_spins
+    # The boxes' pictures as letters, one per distinct digit, for the log.
+    local letters
+    letters=$(printf '%s\n%s\n' "$first" "$record" | awk '{
+        line = ""
+        for (i = 1; i <= NF; i++) {
+            n = split($i, box, ",")
+            spin = ""
+            for (j = 1; j <= n; j++) {
+                if (!(box[j] in name)) name[box[j]] = sprintf("%c", 97 + count++)
+                spin = spin name[box[j]]
+            }
+            line = line " " spin
+        }
+        print line
+    }' | paste -sd '|')
+    say "  the digits of each spin, one letter per digit drawn:$letters"
+    [ "$first" != "$record" ] ||
+        fail "both starts spun the same $RESEED_SPINS times over: the generator is not seeded at start"
+    pass "the two starts spun different digits"
+}
+
 scaled() {
     start_program QT_SCALE_FACTOR=2
     find_main_window 940 702
@@ -306,9 +392,10 @@ under_wm() {
 start_xvfb
 case "$mode" in
 session) session ;;
+reseed) reseed ;;
 scaled) scaled ;;
 wm) under_wm ;;
-all) session && scaled ;;
+all) session && reseed && scaled ;;
 esac
 rm -rf "$shots"
 say "all checks passed"

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Every window's design as built: window sizes, each control's pixels,
-// fonts, colours and texts, and event procedures bound to real controls.
+// fonts, colours and texts. Whether each form's declarations and event
+// procedures match its design is the core's check at load, tested there.
 #include "game/form1.hpp"
 #include "info/form2.hpp"
 #include "info/frmabout.hpp"
 #include "runtime/controlkinds.hpp"
 #include "runtime/qt/controls.hpp"
+#include "runtime/fonts.hpp"
 #include "runtime/qt/fonts.hpp"
 #include "support/qttestruntime.hpp"
-#include "support/windows.hpp"
+#include "support/qtwindows.hpp"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -43,8 +45,6 @@ private slots:
     void controlHasDesignedPixels();
     void controlHasDesignedFont_data();
     void controlHasDesignedFont();
-    void eventProceduresResolveToControls_data();
-    void eventProceduresResolveToControls();
     void longTextsDecodeToTheQuotedTexts();
     void unknownControlKindIsAClearError();
     void separatorIsEtched();
@@ -144,7 +144,7 @@ void DesignsTest::controlHasDesignedFont_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QColor>("color");     // invalid: the system's
     QTest::addColumn<QString>("family");   // as resolved on a machine set up by scripts/setup.sh
-    const int dialog = rt::qt::kDialogFontPixels;
+    const int dialog = rt::kDialogFontPixels;
     QTest::newRow("Form1.Label5") << "Form1" << "Label5" << 35 << true << QColor() << "Comic Neue";
     QTest::newRow("Form1.Label1") << "Form1" << "Label1" << 32 << true << QColor() << "Comic Neue";
     QTest::newRow("Form1.Label4") << "Form1" << "Label4" << 27 << true << QColor(128, 0, 128) << "DejaVu Serif";
@@ -181,38 +181,6 @@ void DesignsTest::controlHasDesignedFont()
     // Copperplate has no lowercase: its stand-in draws small capitals.
     if (control == "Label4" && family == "DejaVu Serif")
         QCOMPARE(w->font().capitalization(), QFont::SmallCaps);
-}
-
-void DesignsTest::eventProceduresResolveToControls_data()
-{
-    QTest::addColumn<QString>("form");
-    QTest::newRow("Form1") << "Form1";
-    QTest::newRow("frmAbout") << "frmAbout";
-    QTest::newRow("Form2") << "Form2";
-}
-
-void DesignsTest::eventProceduresResolveToControls()
-{
-    QFETCH(QString, form);
-    testing::QtTestRuntime runtime;
-    auto f = makeForm(form);
-    QVERIFY(!f->events().empty());
-    for (const rt::EventBinding& b : f->events()) {
-        QVERIFY(b.procedure);
-        if (b.control == rt::kFormItself) {
-            QCOMPARE(b.event, rt::Event::Load);
-            continue;
-        }
-        bool found = false;
-        for (const rt::ControlDesign& c : f->design().controls)
-            if (c.name == b.control && c.index == b.index) {
-                found = true;
-                // A Click procedure needs a control that can be clicked.
-                if (b.event == rt::Event::Click)
-                    QCOMPARE(c.kind, rt::ControlKind::CommandButton);
-            }
-        QVERIFY2(found, std::string(b.control).c_str());
-    }
 }
 
 void DesignsTest::longTextsDecodeToTheQuotedTexts()

@@ -3,7 +3,7 @@
 // wins and losses on screen, and "Chiudi" ending the program.
 #include "game/form1.hpp"
 #include "support/qttestruntime.hpp"
-#include "support/windows.hpp"
+#include "support/qtwindows.hpp"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,13 +30,16 @@ QString caption(const char* name)
     return static_cast<QLabel*>(control(name))->text();
 }
 
-bool indicatorsShown()
+// Which win indicators are on screen: "banknotes", "banner", both or "none",
+// so a loss that leaves either one showing fails on its own.
+QString indicators()
 {
-    const bool picture = !control("Image1")->isHidden();
-    const bool banner = !control("Label5")->isHidden();
-    if (picture != banner)
-        qWarning("picture and banner disagree");
-    return picture && banner;
+    QStringList shown;
+    if (!control("Image1")->isHidden())
+        shown << "banknotes";
+    if (!control("Label5")->isHidden())
+        shown << "banner";
+    return shown.isEmpty() ? QStringLiteral("none") : shown.join(' ');
 }
 
 // The next widget Tab moves to.
@@ -79,8 +82,7 @@ void Form1Test::startsEmptyWithFocusOnGira()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     for (const char* box : {"Label1", "Label2", "Label3"})
         QCOMPARE(caption(box), QString());
-    QVERIFY(!indicatorsShown());
-    QVERIFY(control("Image1")->isHidden() && control("Label5")->isHidden());
+    QCOMPARE(indicators(), "none");
     QCOMPARE(window->focusWidget(), control("Command1"));
     QVERIFY(!window->windowIcon().isNull());
     // Focus order: Gira, Chiudi, Come si gioca?
@@ -123,15 +125,15 @@ void Form1Test::winShowsIndicatorsAndLossHidesThem()
     auto* gira = static_cast<QPushButton*>(control("Command1"));
 
     gira->click();
-    QVERIFY(indicatorsShown());
+    QCOMPARE(indicators(), "banknotes banner");
     QCOMPARE(runtime.beeps(), 1);
 
     gira->click();
-    QVERIFY(!indicatorsShown());
+    QCOMPARE(indicators(), "none");
     QCOMPARE(runtime.beeps(), 1);
 
     gira->click();  // three sevens, still one beep
-    QVERIFY(indicatorsShown());
+    QCOMPARE(indicators(), "banknotes banner");
     QCOMPARE(runtime.beeps(), 2);
     QVERIFY(runtime.errors().empty());
 }
@@ -185,13 +187,13 @@ void Form1Test::failingCaptionWriteIsReportedAndProgramGoesOn()
     gira->click();
     QCOMPARE(runtime.errors().size(), std::size_t{1});
     QCOMPARE(zanfiro::testing::errorNumber(runtime.errors()[0]), 91);
-    QVERIFY(!indicatorsShown());
+    QCOMPARE(indicators(), "none");
     QCOMPARE(runtime.beeps(), 0);
 
     runtime.clearFaults();
     gira->click();
     QCOMPARE(caption("Label1"), "7");
-    QVERIFY(indicatorsShown());
+    QCOMPARE(indicators(), "banknotes banner");
 }
 
 QTEST_MAIN(Form1Test)

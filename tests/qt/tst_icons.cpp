@@ -2,11 +2,11 @@
 // The icons are drawn by resources/gen_icons.py; these tests read the copies
 // built into the program the way Qt will, so a wrong header, palette, row
 // order or mask shows up here rather than as a garbled title bar.
-#include "game/project.hpp"
 #include "support/qttestruntime.hpp"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -340,17 +340,24 @@ void TestIcons::windowIconMatchesIcon()
 
 void TestIcons::windowsNameTheDesktopFile()
 {
-#ifdef ZANFIRO_APP_ID
-    // A dock finds the launcher, and with it the icon, by the Wayland app id
-    // (the desktop file's name) or by the X11 WM_CLASS class, which Qt takes
-    // from the application name.
-    using zanfiro::kProject;
-    QCOMPARE(QByteArray(kProject.desktopId.data(), qsizetype(kProject.desktopId.size())),
-             QByteArray(ZANFIRO_APP_ID));
-    QCOMPARE(QByteArray(kProject.title.data(), qsizetype(kProject.title.size())), QByteArray(ZANFIRO_WM_CLASS));
-#else
-    QSKIP("no desktop file is made on this platform");
-#endif
+    // A dock finds the launcher, and with it the icon, by the Wayland app id,
+    // which Qt takes from the desktop file name, or by the X11 WM_CLASS class,
+    // which Qt takes from the application name. Both are set as the program
+    // starts; here they must name the desktop file that is installed.
+    QGuiApplication::setDesktopFileName({});
+    QCoreApplication::setApplicationName(QStringLiteral("tst_icons"));
+    zanfiro::testing::QtTestRuntime runtime;
+
+    QFile desktopFile(QStringLiteral(ZANFIRO_DESKTOP_FILE));
+    QVERIFY2(desktopFile.open(QIODevice::ReadOnly | QIODevice::Text), ZANFIRO_DESKTOP_FILE);
+    QString startupWmClass;
+    while (!desktopFile.atEnd()) {
+        const QString line = QString::fromUtf8(desktopFile.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("StartupWMClass=")))
+            startupWmClass = line.section(QLatin1Char('='), 1);
+    }
+    QCOMPARE(QGuiApplication::desktopFileName() + QLatin1String(".desktop"), QFileInfo(desktopFile).fileName());
+    QCOMPARE(QCoreApplication::applicationName(), startupWmClass);
 }
 
 QTEST_MAIN(TestIcons)
