@@ -110,6 +110,13 @@ await step('the main window opens with empty boxes, nothing won, the focus on Gi
   assert.equal(b.hai, false);
   assert.equal(b.notes, false);
   assert.equal((await focused()).name, 'Gira');
+  // The shipped subsets, and no other face, lay the windows out.
+  const faces = await page.evaluate(async () => {
+    await document.fonts.ready;
+    return [...document.fonts].map((f) => `${f.family.replace(/"/g, '')} ${f.weight} ${f.status}`).sort();
+  });
+  assert.deepEqual(faces, ['Comic Neue 700 loaded', 'DejaVu Serif 700 loaded', 'Liberation Sans 400 loaded',
+    'Liberation Sans 700 loaded']);
 });
 
 await step('controls stand at the design\'s pixels, twips / 15', async () => {
