@@ -9,7 +9,7 @@
 #include "runtime/metafiledraw.hpp"
 #include "runtime/qt/metafilepainter.hpp"
 #include "support/qttestruntime.hpp"
-#include "support/windows.hpp"
+#include "support/qtwindows.hpp"
 
 #include <QApplication>
 #include <QEvent>

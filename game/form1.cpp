@@ -29,7 +29,7 @@ constexpr rt::ControlDesign kControls[] = {
      .font = FontDesign{"Comic Sans MS", pointsToPixels(2625), true}, .visible = false, .live = true},
     {.name = "Image1", .kind = ControlKind::Image,
      .left = 2400, .top = 1680, .width = 4455, .height = 3375, .visible = false,
-     .accessibleName = "Banconote", .picture = ":/banknotes.wmf"},
+     .accessibleName = "Banconote", .picture = "banknotes.wmf"},
     {.name = "Label2", .kind = ControlKind::Label,
      .left = 3600, .top = 600, .width = 1335, .height = 855,
      .font = kDigitFont, .alignment = Alignment::Center, .borderSingle = true,

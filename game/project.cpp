@@ -13,7 +13,7 @@ void startup()
 }
 
 namespace {
-constexpr std::string_view kIconImages[] = {":/zanfiro-16.rgba", ":/zanfiro-32.rgba"};
+constexpr std::string_view kIconImages[] = {"zanfiro-16.rgba", "zanfiro-32.rgba"};
 }
 
 const rt::ProjectHeader kProject{

@@ -16,7 +16,7 @@ using rt::pointsToPixels;
 // clang-format off
 constexpr rt::ControlDesign kControls[] = {
     {.name = "picIcon", .kind = ControlKind::PictureBox,
-     .left = 240, .top = 240, .width = 540, .height = 540, .tabIndex = 1, .picture = ":/about.ico"},
+     .left = 240, .top = 240, .width = 540, .height = 540, .tabIndex = 1, .picture = "about.ico"},
     {.name = "cmdOK", .kind = ControlKind::CommandButton, .caption = "OK",
      .left = 4245, .top = 2640, .width = 1260, .height = 465,
      .tabIndex = 0, .isDefault = true, .isCancel = true},

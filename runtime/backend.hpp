@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The few calls the runtime needs from a window system. The core decides what
-// happens (loading, stacking, focus order, dispatch, errors, the end of the
-// program); a backend only shows it. One backend is linked into the program:
-// Qt on Linux (runtime/qt/), Win32 on Windows (runtime/win32/).
+// happens (loading, stacking, focus order, dispatch, errors, fonts, resources,
+// geometry, the end of the program); a backend only shows it. One backend is
+// linked into the program, each in a folder of its own under runtime/: Qt on
+// Linux, Win32 on Windows, the DOM in a web browser.
 //
 // Rules every backend keeps:
 // - Controls are addressed by their index in the design's control list.
@@ -40,7 +41,7 @@ protected:
 };
 
 // Everything a backend needs to build one window, decided by the core.
-struct WindowSpec {
+struct WindowPlan {
     const FormDesign& design;
     std::span<const std::size_t> stacking;    // control indices, bottom first
     std::span<const std::size_t> focusOrder;  // control indices, first focus first
@@ -72,20 +73,32 @@ public:
 
     // Builds the window and its controls, hidden. Throws RuntimeError when the
     // window system refuses, std::invalid_argument for a control kind it cannot show.
-    virtual std::unique_ptr<NativeWindow> createWindow(const WindowSpec& spec, WindowEvents& events) = 0;
+    // A control index outside the design answers controlError(err::ObjectNotSet)
+    // on every later call; a property its kind lacks, err::NotSupported.
+    virtual std::unique_ptr<NativeWindow> createWindow(const WindowPlan& plan, WindowEvents& events) = 0;
 
     virtual void beep() = 0;
-    // Tells the user about a run-time error; returns once they have seen it.
+    // Shows the user a run-time error. May return before they dismiss it:
+    // the program goes on either way.
     virtual void reportError(std::string_view title, std::string_view message) = 0;
 
-    // Runs the event loop until quit(); returns the status given to quit().
+    // Whether run() waits in an event loop until finished(). A window system
+    // that owns the loop itself (a web page) returns from run() at once and
+    // calls the windows' events from its own loop.
+    virtual bool runBlocks() const = 0;
+    // Runs the event loop; a blocking backend returns the status given to finished().
     virtual int run() = 0;
-    virtual void quit(int status) = 0;
+    // The program has ended with status: every window is already gone.
+    virtual void finished(int status) = 0;
 };
 
-// The backend this program was built with; defined by that backend.
-std::unique_ptr<Backend> createPlatformBackend(const ProjectHeader& project, int& argc, char** argv);
-// The command-line options that backend's window system reads for itself.
-std::span<const PlatformOption> platformOptions();
+// What the program knows of the backend it was built with: how to make it,
+// and what of the command line its window system reads for itself.
+struct Platform {
+    std::string_view name;  // "qt", "win32", "web"
+    std::span<const PlatformOption> options;
+    std::string_view optionsHelp;  // a paragraph for --help; empty if there are no options
+    std::unique_ptr<Backend> (*create)(const ProjectHeader& project, int& argc, char** argv) = nullptr;
+};
 
 }  // namespace rt

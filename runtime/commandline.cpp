@@ -11,7 +11,7 @@ namespace {
 
 using zanfiro::buildinfo::kCommand;
 
-void printHelp(std::string& out, bool platformOptions)
+void printHelp(std::string& out, std::string_view optionsHelp)
 {
     out.append("Uso: ").append(kCommand).append(" [OPZIONE...]\n"
         "Slot machine da una leva sola: si preme «Gira» e, se fra le tre cifre\n"
@@ -20,12 +20,8 @@ void printHelp(std::string& out, bool platformOptions)
         "  -h, --help     mostra questo aiuto ed esce\n"
         "      --version  mostra la versione ed esce\n");
     // Only a window system that reads options of its own has any to mention.
-    if (!platformOptions)
-        return;
-    out.append("\n"
-        "Accetta anche le opzioni di Qt per il sistema a finestre, per esempio\n"
-        "-platform NOME, -display SCHERMO, -qwindowgeometry GEOMETRIA, -style STILE,\n"
-        "-reverse. Vedi ").append(kCommand).append("(6).\n");
+    if (!optionsHelp.empty())
+        out.append("\n").append(optionsHelp);
 }
 
 // The option as Qt compares it: one leading dash, "--x" being the same as "-x".
@@ -46,13 +42,13 @@ const PlatformOption* findOption(std::span<const PlatformOption> options, std::s
 }  // namespace
 
 std::optional<int> handleCommandLine(std::span<const std::string_view> args,
-                                     std::span<const PlatformOption> passThrough,
+                                     std::span<const PlatformOption> passThrough, std::string_view optionsHelp,
                                      std::string& out, std::string& err)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            printHelp(out, !passThrough.empty());
+            printHelp(out, optionsHelp);
             return 0;
         }
         if (arg == "--version") {

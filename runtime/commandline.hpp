@@ -29,10 +29,11 @@ inline constexpr int kUsageError = 2;
 
 // Reads the arguments after the program's name. Returns nothing when the
 // game should start; otherwise what to exit with, having added the answer
-// (help, version) to out or a one-line complaint to err. Strings rather than
+// (help, version) to out or a one-line complaint to err. optionsHelp is the
+// window system's paragraph on its own options, ending in a newline. Strings rather than
 // streams: iostreams alone would make the Windows program 0.75 MB larger.
 std::optional<int> handleCommandLine(std::span<const std::string_view> args,
-                                     std::span<const PlatformOption> passThrough,
+                                     std::span<const PlatformOption> passThrough, std::string_view optionsHelp,
                                      std::string& out, std::string& err);
 
 }  // namespace rt

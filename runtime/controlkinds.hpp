@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the runtime knows of each kind of control, in one table: its name,
-// where it stacks, and whether it has a caption, answers clicks and can take
+// What the runtime knows of each kind of control, in one table: where it
+// stacks, and whether it has a caption, answers clicks and can take
 // the focus. Each backend adds one factory per kind; nothing else anywhere
 // switches on the kind.
 #pragma once
@@ -17,7 +17,6 @@ namespace rt {
 
 struct ControlKindInfo {
     ControlKind kind;
-    std::string_view name;
     int layer;  // stacking: a higher layer is always drawn above a lower one
     bool hasCaption;
     bool clickable;
@@ -25,11 +24,11 @@ struct ControlKindInfo {
 };
 
 inline constexpr ControlKindInfo kControlKinds[] = {
-    {ControlKind::Image, "Image", 0, false, false, false},
-    {ControlKind::PictureBox, "PictureBox", 0, false, false, true},
-    {ControlKind::Line, "Line", 1, false, false, false},
-    {ControlKind::Label, "Label", 2, true, false, false},
-    {ControlKind::CommandButton, "CommandButton", 3, true, true, true},
+    {ControlKind::Image, 0, false, false, false},
+    {ControlKind::PictureBox, 0, false, false, true},
+    {ControlKind::Line, 1, false, false, false},
+    {ControlKind::Label, 2, true, false, false},
+    {ControlKind::CommandButton, 3, true, true, true},
 };
 
 // The row of a kind; throws std::invalid_argument for a kind not in the table.

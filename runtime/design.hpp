@@ -70,7 +70,7 @@ struct ControlDesign {
     // it or shows the control (as a live region would).
     bool live = false;
 
-    std::string_view picture{};  // resource path of an image or icon
+    std::string_view picture{};  // resource file name of an image or icon (runtime/resources.hpp)
     int lineWidth = 1;         // in pixels
     bool insideSolid = false;
 };
@@ -81,7 +81,6 @@ struct FormDesign {
     BorderStyle border = BorderStyle::FixedSingle;
     int clientWidth = 0, clientHeight = 0;  // twips
     std::optional<int> left{}, top{};           // client-area origin on screen; none: the window system places it
-    std::string_view icon{};                  // resource path; empty: the program's icon
     std::span<const ControlDesign> controls{};
 };
 

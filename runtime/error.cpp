@@ -8,7 +8,7 @@ namespace rt {
 
 std::string errorDescription(int number)
 {
-    static constexpr std::array<std::pair<int, const char*>, 11> table{{
+    static constexpr std::array<std::pair<int, const char*>, 10> table{{
         {err::InvalidCall, "Chiamata di routine o argomento non validi"},
         {err::Overflow, "Overflow"},
         {err::OutOfMemory, "Memoria esaurita"},
@@ -19,7 +19,6 @@ std::string errorDescription(int number)
         {err::ObjectUnloaded, "Oggetto scaricato"},
         {err::NotSupported, "Proprietà o metodo non supportati dall'oggetto"},
         {err::Automation, "Errore di automazione"},
-        {0, ""},
     }};
     for (const auto& [n, text] : table)
         if (n == number)

@@ -59,7 +59,7 @@ void Form::load()
 
     const std::vector<std::size_t> stacking = stackingOrder(m_design.controls);
     const std::vector<std::size_t> focus = focusOrder(m_design.controls);
-    m_window = runtime.backend().createWindow(WindowSpec{m_design, stacking, focus}, *this);
+    m_window = runtime.backend().createWindow(WindowPlan{m_design, stacking, focus}, *this);
     if (!m_window)
         throw RuntimeError(err::OutOfMemory);
     m_visible.clear();

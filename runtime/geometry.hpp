@@ -55,4 +55,20 @@ inline std::optional<PixelRect> lineRect(const ControlDesign& c)
     return std::nullopt;
 }
 
+// The box a line is drawn in: for a horizontal or vertical line the pixels
+// it covers; for a slanted one the box between its two points, each rounded
+// to a whole pixel, grown on every side by the line's width so that the
+// pen's ends fit in it.
+inline PixelRect lineBox(const ControlDesign& c)
+{
+    if (const std::optional<PixelRect> r = lineRect(c))
+        return *r;
+    const int w = c.lineWidth < 1 ? 1 : c.lineWidth;
+    const int x1 = toWholePixels(c.x1), y1 = toWholePixels(c.y1);
+    const int x2 = toWholePixels(c.x2), y2 = toWholePixels(c.y2);
+    const int left = (x1 < x2 ? x1 : x2) - w, top = (y1 < y2 ? y1 : y2) - w;
+    const int right = (x1 < x2 ? x2 : x1) + w, bottom = (y1 < y2 ? y2 : y1) + w;
+    return {left, top, right - left, bottom - top};
+}
+
 }  // namespace rt

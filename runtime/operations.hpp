@@ -9,12 +9,24 @@
 #include "runtime/numbers.hpp"
 #include "runtime/runtime.hpp"
 
+#include <optional>
+
 namespace rt {
 
-// Starts the program: loads the start-up form, runs the event loop, and ends
-// the process with the runtime's status. Never returns. The window system
-// takes the options it knows from argv.
-[[noreturn]] void ThunRTMain(const ProjectHeader& project, int argc = 0, char** argv = nullptr);
+// Starts the program on the platform's backend: answers --help and --version,
+// loads the start-up form and runs the event loop. Where that loop blocks,
+// ends the process with the program's status and never returns; where the
+// window system owns the loop (a web page), returns while the program runs
+// on. The window system takes the options it knows from argv.
+void ThunRTMain(const ProjectHeader& project, const Platform& platform, int argc, char** argv);
+
+// ThunRTMain's work without ending the process: the program's exit status,
+// or nothing while it runs on in a loop that does not block. The program, its
+// backend and its generator live on the heap until it ends (and, where the
+// loop does not block, until releaseProgram() or the next start).
+std::optional<int> startProgram(const ProjectHeader& project, const Platform& platform, int argc, char** argv);
+// Destroys the program started last: every window, the runtime, the backend.
+void releaseProgram() noexcept;
 
 // Reseeds the generator from the clock (and the system's entropy).
 void rtcRandomize();

@@ -98,11 +98,13 @@ void Runtime::report(const RuntimeError& error) noexcept
 
 void Runtime::end(int status) noexcept
 {
+    if (m_ending)
+        return;  // the backend hears of the end once
     m_ending = true;
     m_status = status;
     for (Form* form : forms())
         form->destroyWindow();
-    m_backend.quit(status);
+    m_backend.finished(status);
 }
 
 bool Runtime::anyWindowShown() const noexcept

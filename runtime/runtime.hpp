@@ -38,7 +38,6 @@ public:
 
     static Runtime& current();
 
-    const ProjectHeader& project() const noexcept { return m_project; }
     Backend& backend() noexcept { return m_backend; }
     RandomSource& generator() noexcept { return m_generator; }
 
@@ -49,7 +48,7 @@ public:
     void invoke(const std::function<void()>& procedure) noexcept(false);
     bool isEnding() const noexcept { return m_ending; }
     int endStatus() const noexcept { return m_status; }
-    // Closes every window at once and leaves the event loop with status.
+    // Closes every window at once and tells the backend the program has ended.
     void end(int status) noexcept;
 
     // A window was unloaded: when no form is left on screen, the program ends.

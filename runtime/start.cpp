@@ -6,47 +6,95 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <string>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace rt {
 
-void ThunRTMain(const ProjectHeader& project, int argc, char** argv)
+namespace {
+
+// The running program. It outlives ThunRTMain where the window system owns
+// the loop, so it lives on the heap; members go in reverse order, the
+// runtime (and with it every window) before the backend.
+struct Program {
+    std::unique_ptr<Backend> backend;
+    Generator generator;
+    std::optional<Runtime> runtime;
+};
+
+std::unique_ptr<Program> g_program;  // the one program, as the runtime is one
+
+}  // namespace
+
+std::optional<int> startProgram(const ProjectHeader& project, const Platform& platform, int argc, char** argv)
 {
-    int status = 1;
+    if (g_program) {
+        if (!g_program->runtime->isEnding())
+            throw std::logic_error("the program is already running");
+        releaseProgram();  // started again after its end
+    }
+    // The program name alone when the entry point passes no command line.
+    static char name[] = "zanfiro";
+    static char* noArgs[] = {name, nullptr};
+    if (argc <= 0 || !argv) {
+        argc = 1;
+        argv = noArgs;
+    }
+    // --help, --version and mistakes are answered before any window system starts.
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    std::string out, err;
+    if (const std::optional<int> answered = handleCommandLine(args, platform.options, platform.optionsHelp, out, err)) {
+        std::fputs(out.c_str(), stdout);
+        std::fputs(err.c_str(), stderr);
+        return *answered;
+    }
+
+    auto program = std::make_unique<Program>();
+    program->backend = platform.create(project, argc, argv);
+    Program& p = *program;
+    p.runtime.emplace(project, *p.backend, p.generator);
+    g_program = std::move(program);
+    Runtime& runtime = *p.runtime;
+    runtime.invoke(project.startup);
+    // A start that leaves nothing on screen has failed: there is nothing to wait for.
+    if (!runtime.isEnding() && !runtime.anyWindowShown())
+        runtime.end(1);
+    if (runtime.isEnding()) {
+        const int status = runtime.endStatus();
+        if (p.backend->runBlocks())
+            releaseProgram();
+        return status;
+    }
+    if (!p.backend->runBlocks()) {
+        p.backend->run();
+        return std::nullopt;
+    }
+    const int status = p.backend->run();
+    releaseProgram();
+    return status;
+}
+
+void releaseProgram() noexcept
+{
+    g_program.reset();
+}
+
+void ThunRTMain(const ProjectHeader& project, const Platform& platform, int argc, char** argv)
+{
+    std::optional<int> status;
     try {
-        // The program name alone when the entry point passes no command line.
-        static char name[] = "zanfiro";
-        static char* noArgs[] = {name, nullptr};
-        if (argc <= 0 || !argv) {
-            argc = 1;
-            argv = noArgs;
-        }
-        // --help, --version and mistakes are answered before any window system starts.
-        const std::vector<std::string_view> args(argv + 1, argv + argc);
-        std::string out, err;
-        if (const std::optional<int> answered = handleCommandLine(args, platformOptions(), out, err)) {
-            std::fputs(out.c_str(), stdout);
-            std::fputs(err.c_str(), stderr);
-            status = *answered;
-        } else {
-            const std::unique_ptr<Backend> backend = createPlatformBackend(project, argc, argv);
-            Generator generator;
-            Runtime runtime(project, *backend, generator);
-            runtime.invoke(project.startup);
-            if (runtime.isEnding())
-                status = runtime.endStatus();
-            else if (runtime.anyWindowShown())
-                status = backend->run();
-            // else: the start left nothing on screen, a failed start; there is
-            // no loop to wait in.
-        }
+        status = startProgram(project, platform, argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(project.title.size()), project.title.data(), e.what());
+        status = 1;
     }
-    std::exit(status);
+    if (status)
+        std::exit(*status);
+    // The window system's loop goes on calling the program.
 }
 
 }  // namespace rt

@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 for preset in release asan; do
     echo "== $preset"
-    # The release build also compiles the benchmarks (ctest does not run them).
-    extra=""
-    [ "$preset" = release ] && extra="-DZANFIRO_BENCHMARKS=ON"
+    # Warnings fail the build here. The release build also compiles the
+    # benchmarks (ctest does not run them).
+    extra="-DZANFIRO_WARNINGS_AS_ERRORS=ON"
+    [ "$preset" = release ] && extra="$extra -DZANFIRO_BENCHMARKS=ON"
     cmake --preset "$preset" $extra >/dev/null
     cmake --build --preset "$preset"
     ctest --preset "$preset"

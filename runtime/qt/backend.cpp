@@ -5,15 +5,17 @@
 #include "runtime/geometry.hpp"
 #include "runtime/qt/accessibility.hpp"
 #include "runtime/qt/controls.hpp"
-#include "runtime/qt/startup.hpp"
+#include "runtime/qt/nodisplay.hpp"
+#include "runtime/qt/options.hpp"
+#include "runtime/qt/platform.hpp"
 #include "runtime/qt/taskbar.hpp"
 #include "runtime/qt/text.hpp"
+#include "runtime/resources.hpp"
 #include "runtime/runtime.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -24,6 +26,8 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -40,17 +44,14 @@ namespace {
 
 // A square icon stored as raw RGBA rows. Any image decoder would make Qt
 // load all its image plugins first, a tenth of the program's start-up.
-QImage readRawIcon(const QString& path)
+QImage readRawIcon(std::string_view name)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::span<const std::uint8_t> bytes = resource(name);
+    const auto side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(bytes.size()) / 4.0)));
+    if (side <= 0 || side > 256 || std::size_t{4} * static_cast<std::size_t>(side) * static_cast<std::size_t>(side) != bytes.size())
         return {};
-    const QByteArray bytes = file.readAll();
-    const auto side = static_cast<int>(std::lround(std::sqrt(bytes.size() / 4.0)));
-    if (side <= 0 || side > 256 || qsizetype{4} * side * side != bytes.size())
-        return {};
-    // Rows of 4 * side bytes need no padding; copy() detaches from the buffer.
-    return QImage(reinterpret_cast<const uchar*>(bytes.constData()), side, side, QImage::Format_RGBA8888).copy();
+    // Rows of 4 * side bytes need no padding; copy() detaches from the resource.
+    return QImage(bytes.data(), side, side, QImage::Format_RGBA8888).copy();
 }
 
 // The top-level widget of a loaded form. Qt gives default and cancel buttons
@@ -126,16 +127,16 @@ private:
 
 class QtWindow final : public NativeWindow {
 public:
-    QtWindow(const WindowSpec& spec, WindowEvents& events)
-        : m_design(spec.design), m_widget(new FormWidget(spec.design, events))  // owned by Qt: deletes itself on close
+    QtWindow(const WindowPlan& plan, WindowEvents& events)
+        : m_design(plan.design), m_widget(new FormWidget(plan.design, events))  // owned by Qt: deletes itself on close
     {
     }
 
     // Apart from the constructor, so that a failure here still takes the window down.
-    void build(const WindowSpec& spec)
+    void build(const WindowPlan& plan)
     {
         FormWidget* window = m_widget;
-        const auto& controls = spec.design.controls;
+        const auto& controls = plan.design.controls;
         window->controls.reserve(controls.size());
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const ControlDesign& c = controls[i];
@@ -151,12 +152,12 @@ public:
                     window->cancelButton = button;
             }
         }
-        for (const std::size_t i : spec.stacking)
+        for (const std::size_t i : plan.stacking)
             window->controls[i]->raise();
-        for (std::size_t k = 1; k < spec.focusOrder.size(); ++k)
-            QWidget::setTabOrder(window->controls[spec.focusOrder[k - 1]], window->controls[spec.focusOrder[k]]);
-        if (!spec.focusOrder.empty())
-            window->controls[spec.focusOrder.front()]->setFocus(Qt::OtherFocusReason);
+        for (std::size_t k = 1; k < plan.focusOrder.size(); ++k)
+            QWidget::setTabOrder(window->controls[plan.focusOrder[k - 1]], window->controls[plan.focusOrder[k]]);
+        if (!plan.focusOrder.empty())
+            window->controls[plan.focusOrder.front()]->setFocus(Qt::OtherFocusReason);
     }
 
     ~QtWindow() override
@@ -264,22 +265,22 @@ QtBackend::QtBackend(const ProjectHeader& project, int& argc, char** argv)
     if (!project.iconImages.empty()) {
         QIcon icon;
         for (const std::string_view image : project.iconImages)
-            icon.addPixmap(QPixmap::fromImage(readRawIcon(fromUtf8(image))));
+            icon.addPixmap(QPixmap::fromImage(readRawIcon(image)));
         QApplication::setWindowIcon(icon);
     }
 }
 
 QtBackend::~QtBackend() = default;
 
-std::unique_ptr<NativeWindow> QtBackend::createWindow(const WindowSpec& spec, WindowEvents& events)
+std::unique_ptr<NativeWindow> QtBackend::createWindow(const WindowPlan& plan, WindowEvents& events)
 {
     // Before the first widget, which waits for the session bus (see the
     // constructor): the fonts load in that wait instead of in the first paint.
     // A later window has no such wait to fill.
     if (std::exchange(m_firstWindow, false))
-        preloadCaptionFonts(spec.design);
-    auto window = std::make_unique<QtWindow>(spec, events);
-    window->build(spec);
+        preloadCaptionFonts(plan.design);
+    auto window = std::make_unique<QtWindow>(plan, events);
+    window->build(plan);
     return window;
 }
 
@@ -294,14 +295,34 @@ void QtBackend::reportError(std::string_view title, std::string_view message)
     box.exec();
 }
 
+bool QtBackend::runBlocks() const
+{
+    return true;
+}
+
 int QtBackend::run()
 {
     return QApplication::exec();
 }
 
-void QtBackend::quit(int status)
+void QtBackend::finished(int status)
 {
     QCoreApplication::exit(status);
+}
+
+namespace {
+
+std::unique_ptr<Backend> createBackend(const ProjectHeader& project, int& argc, char** argv)
+{
+    return std::make_unique<QtBackend>(project, argc, argv);
+}
+
+}  // namespace
+
+const Platform& platform()
+{
+    static const Platform qt{"qt", platformOptions(), platformOptionsHelp(), &createBackend};
+    return qt;
 }
 
 }  // namespace rt::qt

@@ -35,11 +35,12 @@ public:
     QtBackend(const ProjectHeader& project, int& argc, char** argv);
     ~QtBackend() override;
 
-    std::unique_ptr<NativeWindow> createWindow(const WindowSpec& spec, WindowEvents& events) override;
+    std::unique_ptr<NativeWindow> createWindow(const WindowPlan& plan, WindowEvents& events) override;
     void beep() override;
     void reportError(std::string_view title, std::string_view message) override;
+    bool runBlocks() const override;
     int run() override;
-    void quit(int status) override;
+    void finished(int status) override;
 
 private:
     std::unique_ptr<QApplication> m_app;

@@ -10,9 +10,11 @@
 #include "runtime/qt/fonts.hpp"
 #include "runtime/qt/metafilepainter.hpp"
 #include "runtime/qt/text.hpp"
+#include "runtime/resources.hpp"
 
 #include <QEvent>
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QFrame>
 #include <QImage>
 #include <QImageReader>
@@ -166,34 +168,19 @@ private:
     int m_width;
 };
 
-std::optional<Metafile> loadMetafile(std::string_view path)
-{
-    QFile file(fromUtf8(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    try {
-        return readMetafile(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                      static_cast<std::size_t>(bytes.size())));
-    } catch (const MetafileError& e) {
-        qWarning("%s: %s", file.fileName().toLocal8Bit().constData(), e.what());
-        return std::nullopt;
-    }
-}
-
 // The icon's 32 x 32 image with the most colours, as a picture box shows it.
-QImage loadIcon(std::string_view path)
+QImage loadIcon(std::string_view name)
 {
-    QFile file(fromUtf8(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    const std::optional<IconEntry> entry = richestIconImage(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())), 32);
+    const std::span<const std::uint8_t> ico = resource(name);
+    const std::optional<IconEntry> entry = richestIconImage(ico, 32);
     if (!entry)
         return {};
-    file.seek(0);
-    QImageReader reader(&file, "ico");
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(ico.data()),
+                                                     static_cast<qsizetype>(ico.size()));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
     const int index = static_cast<int>(entry->index);
     if (index > 0 && !reader.jumpToImage(index))
         return {};
@@ -251,7 +238,7 @@ QWidget* makeButton(const ControlDesign& c, QWidget* parent, std::function<void(
 
 QWidget* makeImage(const ControlDesign& c, QWidget* parent, std::function<void()>)
 {
-    auto* image = new ImageBox(parent, loadMetafile(c.picture));
+    auto* image = new ImageBox(parent, loadMetafileResource(c.picture));
     image->setGeometry(pixelRect(c));
     applyCommon(image, c);
     return image;
@@ -271,21 +258,15 @@ QWidget* makeLine(const ControlDesign& c, QWidget* parent, std::function<void()>
     const QColor color = c.foreColor ? toColor(*c.foreColor) : QColor(Qt::black);
     // Inside-solid only moves a frame wider than one pixel inwards; a line
     // draws the same either way, so c.insideSolid needs nothing here.
-    LineControl* line = nullptr;
-    if (const std::optional<PixelRect> r = lineRect(c)) {
-        line = new LineControl(parent, QLineF(), color, c.lineWidth);
-        line->setGeometry(r->x, r->y, r->width, r->height);
-    } else {
-        const QPointF a(toPixels(c.x1), toPixels(c.y1));
-        const QPointF b(toPixels(c.x2), toPixels(c.y2));
-        // The widget covers the line's bounding box grown by its width.
-        const QRect area = QRectF(a, b).normalized()
-                               .adjusted(-c.lineWidth, -c.lineWidth, c.lineWidth, c.lineWidth)
-                               .toAlignedRect();
-        const QPointF origin = area.topLeft();
-        line = new LineControl(parent, QLineF(a - origin, b - origin), color, c.lineWidth);
-        line->setGeometry(area);
+    const PixelRect box = lineBox(c);
+    QLineF slanted;  // null for a horizontal or vertical line, which fills its box
+    if (!lineRect(c)) {
+        const QPointF origin(box.x, box.y);
+        slanted = QLineF(QPointF(toWholePixels(c.x1), toWholePixels(c.y1)) - origin,
+                         QPointF(toWholePixels(c.x2), toWholePixels(c.y2)) - origin);
     }
+    auto* line = new LineControl(parent, slanted, color, c.lineWidth);
+    line->setGeometry(box.x, box.y, box.width, box.height);
     applyCommon(line, c);
     return line;
 }

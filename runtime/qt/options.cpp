@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/qt/options.hpp"
 
+#include "zanfiro/buildinfo.hpp"
+
 #include <array>
 
 namespace rt::qt {
@@ -43,11 +45,22 @@ constexpr std::array kOptions{
     PlatformOption{"dograb", None},
 };
 
+// The paragraph --help gives them, naming the manual page.
+constexpr char kOptionsHelp[] =
+    "Accetta anche le opzioni di Qt per il sistema a finestre, per esempio\n"
+    "-platform NOME, -display SCHERMO, -qwindowgeometry GEOMETRIA, -style STILE,\n"
+    "-reverse. Vedi " ZANFIRO_COMMAND "(6).\n";
+
 }  // namespace
 
 std::span<const PlatformOption> platformOptions()
 {
     return kOptions;
+}
+
+std::string_view platformOptionsHelp()
+{
+    return kOptionsHelp;
 }
 
 }  // namespace rt::qt

@@ -5,9 +5,12 @@
 #include "runtime/commandline.hpp"
 
 #include <span>
+#include <string_view>
 
 namespace rt::qt {
 
 std::span<const PlatformOption> platformOptions();
+// What --help says of them.
+std::string_view platformOptionsHelp();
 
 }  // namespace rt::qt

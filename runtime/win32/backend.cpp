@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/win32/backend.hpp"
+#include "runtime/win32/platform.hpp"
 
 #include "runtime/controlkinds.hpp"
 #include "runtime/geometry.hpp"
@@ -70,8 +71,8 @@ DWORD formExStyle(const FormDesign& design)
 
 class FormWindow final : public NativeWindow {
 public:
-    FormWindow(const WindowSpec& spec, WindowEvents& events, ATOM formClass, HWND owner)
-        : m_design(spec.design), m_events(&events), m_focusOrder(spec.focusOrder.begin(), spec.focusOrder.end())
+    FormWindow(const WindowPlan& plan, WindowEvents& events, ATOM formClass, HWND owner)
+        : m_design(plan.design), m_events(&events), m_focusOrder(plan.focusOrder.begin(), plan.focusOrder.end())
     {
         const unsigned dpi = systemDpi();
         const std::wstring title = fromDesign(m_design.caption);
@@ -90,7 +91,7 @@ public:
     }
 
     // Apart from the constructor, so that a failure here still takes the window down.
-    void build(const WindowSpec& spec)
+    void build(const WindowPlan& plan)
     {
         const auto& designs = m_design.controls;
         m_controls.reserve(designs.size());
@@ -121,7 +122,7 @@ public:
         makeFonts();
         layout(true);
         // Bottom first: each goes on top of those before it.
-        for (const std::size_t i : spec.stacking)
+        for (const std::size_t i : plan.stacking)
             SetWindowPos(m_controls[i].hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (!m_focusOrder.empty())
             m_lastFocus = m_controls[m_focusOrder.front()].hwnd;
@@ -201,7 +202,9 @@ public:
 
     HRESULT caption(std::size_t control, std::string& out) const override
     {
-        if (control >= m_controls.size() || !kindInfo(m_controls[control].design->kind).hasCaption)
+        if (control >= m_controls.size())
+            return controlError(err::ObjectNotSet);
+        if (!kindInfo(m_controls[control].design->kind).hasCaption)
             return controlError(err::NotSupported);
         out = narrow(windowText(m_controls[control].hwnd));
         return 0;
@@ -209,7 +212,9 @@ public:
 
     HRESULT setCaption(std::size_t control, std::string_view text) override
     {
-        if (control >= m_controls.size() || !kindInfo(m_controls[control].design->kind).hasCaption)
+        if (control >= m_controls.size())
+            return controlError(err::ObjectNotSet);
+        if (!kindInfo(m_controls[control].design->kind).hasCaption)
             return controlError(err::NotSupported);
         SetWindowTextW(m_controls[control].hwnd, widen(text).c_str());
         valueChanged(m_controls[control].hwnd);
@@ -505,10 +510,10 @@ Win32Backend::~Win32Backend()
     UnregisterClassW(MAKEINTATOM(m_class), programInstance());
 }
 
-std::unique_ptr<NativeWindow> Win32Backend::createWindow(const WindowSpec& spec, WindowEvents& events)
+std::unique_ptr<NativeWindow> Win32Backend::createWindow(const WindowPlan& plan, WindowEvents& events)
 {
-    auto window = std::make_unique<FormWindow>(spec, events, m_class, m_owner);
-    window->build(spec);
+    auto window = std::make_unique<FormWindow>(plan, events, m_class, m_owner);
+    window->build(plan);
     return window;
 }
 
@@ -528,6 +533,11 @@ void Win32Backend::reportError(std::string_view title, std::string_view message)
     }
 }
 
+bool Win32Backend::runBlocks() const
+{
+    return true;
+}
+
 int Win32Backend::run()
 {
     MSG msg{};
@@ -545,9 +555,25 @@ int Win32Backend::run()
     return got == 0 ? static_cast<int>(msg.wParam) : 1;
 }
 
-void Win32Backend::quit(int status)
+void Win32Backend::finished(int status)
 {
     PostQuitMessage(status);
+}
+
+namespace {
+
+std::unique_ptr<Backend> createBackend(const ProjectHeader& project, int&, char**)
+{
+    return std::make_unique<Win32Backend>(project);
+}
+
+}  // namespace
+
+// Windows hands a program no options of its own.
+const Platform& platform()
+{
+    static const Platform win32{"win32", {}, {}, &createBackend};
+    return win32;
 }
 
 }  // namespace rt::win32

@@ -41,11 +41,12 @@ public:
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
 
-    std::unique_ptr<NativeWindow> createWindow(const WindowSpec& spec, WindowEvents& events) override;
+    std::unique_ptr<NativeWindow> createWindow(const WindowPlan& plan, WindowEvents& events) override;
     void beep() override;
     void reportError(std::string_view title, std::string_view message) override;
+    bool runBlocks() const override;
     int run() override;
-    void quit(int status) override;
+    void finished(int status) override;
 
 private:
     ATOM m_class = 0;

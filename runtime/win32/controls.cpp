@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/win32/controls.hpp"
 
+#include "runtime/metafile.hpp"
 #include "runtime/metafiledraw.hpp"
+#include "runtime/resources.hpp"
 #include "runtime/win32/metafilepainter.hpp"
 #include "runtime/win32/resources.hpp"
 
@@ -74,7 +76,7 @@ DWORD buttonStyle(const ControlDesign& c)
 
 DWORD ownerDrawnStyle(const ControlDesign&) { return SS_OWNERDRAW; }
 
-void loadPicture(ControlState& s) { s.picture = loadMetafile(s.design->picture); }
+void loadPicture(ControlState& s) { s.picture = loadMetafileResource(s.design->picture); }
 
 void drawImage(ControlState& s, const DRAWITEMSTRUCT& item, unsigned)
 {
@@ -126,16 +128,7 @@ void drawPicture(ControlState& s, const DRAWITEMSTRUCT& item, unsigned dpi)
 // --- Lines: a horizontal or vertical line fills exactly the pixels the
 // core's rule gives it; a slanted one is drawn across its box.
 
-PixelRect lineBox(const ControlState& s)
-{
-    const ControlDesign& c = *s.design;
-    if (const std::optional<PixelRect> r = lineRect(c))
-        return *r;
-    const int w = c.lineWidth < 1 ? 1 : c.lineWidth;
-    const int left = toWholePixels(std::min(c.x1, c.x2)) - w, top = toWholePixels(std::min(c.y1, c.y2)) - w;
-    const int right = toWholePixels(std::max(c.x1, c.x2)) + w, bottom = toWholePixels(std::max(c.y1, c.y2)) + w;
-    return {left, top, right - left, bottom - top};
-}
+PixelRect lineArea(const ControlState& s) { return lineBox(*s.design); }
 
 void drawLine(ControlState& s, const DRAWITEMSTRUCT& item, unsigned dpi)
 {
@@ -146,7 +139,7 @@ void drawLine(ControlState& s, const DRAWITEMSTRUCT& item, unsigned dpi)
         return;
     }
     fill(item.hDC, item.rcItem, GetSysColor(COLOR_BTNFACE));
-    const PixelRect box = lineBox(s);
+    const PixelRect box = lineBox(c);
     const auto at = [&](int twipsX, int twipsY) {
         return POINT{static_cast<LONG>(std::lround((toPixels(twipsX) - box.x) * dpi / 96.0)),
                      static_cast<LONG>(std::lround((toPixels(twipsY) - box.y) * dpi / 96.0))};
@@ -161,7 +154,7 @@ void drawLine(ControlState& s, const DRAWITEMSTRUCT& item, unsigned dpi)
 constexpr std::array kWin32Kinds{
     Win32ControlKind{ControlKind::Image, L"STATIC", &ownerDrawnStyle, &loadPicture, &designBox, &drawImage},
     Win32ControlKind{ControlKind::PictureBox, L"STATIC", &ownerDrawnStyle, &loadIcon, &pictureBox, &drawPicture},
-    Win32ControlKind{ControlKind::Line, L"STATIC", &ownerDrawnStyle, &loadNothing, &lineBox, &drawLine},
+    Win32ControlKind{ControlKind::Line, L"STATIC", &ownerDrawnStyle, &loadNothing, &lineArea, &drawLine},
     Win32ControlKind{ControlKind::Label, L"STATIC", &labelStyle, &loadNothing, &designBox, nullptr},
     Win32ControlKind{ControlKind::CommandButton, L"BUTTON", &buttonStyle, &loadNothing, &designBox, nullptr},
 };

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/win32/fonts.hpp"
 
+#include "runtime/fonts.hpp"
 #include "runtime/win32/text.hpp"
 
-#include <initializer_list>
 #include <string_view>
 
 namespace rt::win32 {
@@ -31,41 +31,16 @@ bool hasOutlineFace(HDC dc, std::wstring_view face)
     return found;
 }
 
-std::wstring firstPresent(std::initializer_list<std::wstring_view> faces)
-{
-    const ScreenDc screen;
-    for (const std::wstring_view face : faces)
-        if (hasOutlineFace(screen.get(), face))
-            return std::wstring(face);
-    // Let GDI's own mapping choose a sans.
-    return L"MS Shell Dlg 2";
-}
-
-// Microsoft Sans Serif is the outline version of MS Sans Serif; Arial and
-// Liberation Sans share its widths closely enough for the forms' texts.
-std::wstring dialogSans()
-{
-    return firstPresent({L"Microsoft Sans Serif", L"MS Sans Serif", L"Arial", L"Liberation Sans", L"Tahoma"});
-}
-
 }  // namespace
 
 std::wstring resolveFace(const std::optional<FontDesign>& design)
 {
-    if (!design)
-        return dialogSans();
-    const std::wstring face = widen(design->face);
-    if (face == L"Comic Sans MS")
-        return firstPresent({L"Comic Sans MS", L"Comic Neue", L"Liberation Sans", L"Arial"});
-    // A face of capitals only, its lowercase drawn as small capitals: GDI has
-    // no small capitals, so a wide serif keeps the word's width.
-    if (face == L"Copperplate Gothic Bold")
-        return firstPresent({L"Copperplate Gothic Bold", L"Georgia", L"DejaVu Serif", L"Times New Roman",
-                             L"Liberation Serif"});
-    if (face == L"MS Sans Serif")
-        return dialogSans();
     const ScreenDc screen;
-    return hasOutlineFace(screen.get(), face) ? face : dialogSans();
+    const ResolvedFont resolved = rt::resolveFont(design, [&screen](std::string_view family) {
+        return hasOutlineFace(screen.get(), widen(family));
+    });
+    // None of them: GDI's own mapping chooses a sans.
+    return resolved.family.empty() ? std::wstring(L"MS Shell Dlg 2") : widen(resolved.family);
 }
 
 Font createFont(const std::optional<FontDesign>& design, unsigned dpi)

@@ -2,45 +2,17 @@
 #include "runtime/win32/resources.hpp"
 
 #include "runtime/icondir.hpp"
-#include "runtime/win32/text.hpp"
+#include "runtime/resources.hpp"
 
-#include <algorithm>
-#include <cstdio>
+#include <cstdint>
+#include <optional>
+#include <span>
 
 namespace rt::win32 {
 
-std::span<const std::uint8_t> resourceBytes(std::string_view path)
+Icon loadIcon32(std::string_view name)
 {
-    if (path.starts_with(":/"))
-        path.remove_prefix(2);
-    const std::wstring name = widen(path);
-    HRSRC found = FindResourceW(nullptr, name.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
-    if (!found)
-        return {};
-    HGLOBAL loaded = LoadResource(nullptr, found);
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data)
-        return {};
-    // Resources stay mapped for as long as the program runs.
-    return {static_cast<const std::uint8_t*>(data), SizeofResource(nullptr, found)};
-}
-
-std::optional<Metafile> loadMetafile(std::string_view path)
-{
-    const std::span<const std::uint8_t> bytes = resourceBytes(path);
-    if (bytes.empty())
-        return std::nullopt;
-    try {
-        return readMetafile(bytes);
-    } catch (const MetafileError& e) {
-        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(path.size()), path.data(), e.what());
-        return std::nullopt;
-    }
-}
-
-Icon loadIcon32(std::string_view path)
-{
-    const std::span<const std::uint8_t> ico = resourceBytes(path);
+    const std::span<const std::uint8_t> ico = resource(name);
     const std::optional<IconEntry> entry = richestIconImage(ico, 32);
     if (!entry)
         return {};

@@ -24,7 +24,7 @@ Outcome run(std::vector<std::string_view> args)
 {
     std::string out;
     std::string err;
-    const auto status = rt::handleCommandLine(args, rt::qt::platformOptions(), out, err);
+    const auto status = rt::handleCommandLine(args, rt::qt::platformOptions(), rt::qt::platformOptionsHelp(), out, err);
     return {status, out, err};
 }
 
@@ -119,7 +119,7 @@ TEST_CASE("an empty table lets nothing through")
     std::string out;
     std::string err;
     const std::vector<std::string_view> args{"-platform", "xcb"};
-    CHECK(rt::handleCommandLine(args, {}, out, err) == rt::kUsageError);
+    CHECK(rt::handleCommandLine(args, {}, {}, out, err) == rt::kUsageError);
     CHECK(err.find("-platform") != std::string::npos);
 }
 
@@ -128,7 +128,7 @@ TEST_CASE("the help mentions window-system options only where there are some")
     std::string out;
     std::string err;
     const std::vector<std::string_view> args{"--help"};
-    CHECK(rt::handleCommandLine(args, {}, out, err) == 0);
+    CHECK(rt::handleCommandLine(args, {}, {}, out, err) == 0);
     CHECK(out.find("--version") != std::string::npos);
     CHECK(out.find("Qt") == std::string::npos);
     CHECK(out.find("-platform") == std::string::npos);

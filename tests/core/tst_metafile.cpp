@@ -5,6 +5,7 @@
 // instead of crashing.
 #include "runtime/metafile.hpp"
 #include "runtime/metafiledraw.hpp"
+#include "runtime/resources.hpp"
 #include "support/metafilebytes.hpp"
 #include "support/recordingpainter.hpp"
 
@@ -43,12 +44,12 @@ constexpr rt::Rgb kDarkGreen{0, 128, 0}, kBrightGreen{0, 255, 0}, kLightGreen{19
 constexpr rt::Rgb kTan{255, 191, 95}, kBrown{127, 63, 0};
 constexpr rt::Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0};
 
-// The shipped drawing, compiled in so the program needs no file beside it.
-const std::uint8_t kBanknotes[] = {
-#include "banknotes.inc"
-};
-
-Bytes shipped() { return Bytes(std::begin(kBanknotes), std::end(kBanknotes)); }
+// The drawing as the program carries it, from the core's resource table.
+Bytes shipped()
+{
+    const std::span<const std::uint8_t> bytes = rt::resource("banknotes.wmf");
+    return Bytes(bytes.begin(), bytes.end());
+}
 
 std::uint32_t packed(rt::Rgb c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
 
@@ -88,6 +89,15 @@ TEST_CASE("the shipped banknotes drawing reads as its frame and twelve outlined 
     const std::set<std::uint32_t> expected{packed(kBlack), packed(kDarkGreen), packed(kBrightGreen),
                                            packed(kLightGreen), packed(kTan), packed(kBrown)};
     CHECK(fills == expected);
+}
+
+TEST_CASE("a picture resource loads by its plain name; a missing or broken one loads as no picture")
+{
+    CHECK(rt::loadMetafileResource("banknotes.wmf").has_value());
+    CHECK_FALSE(rt::resource("about.ico").empty());
+    CHECK(rt::resource("nessuno.wmf").empty());
+    CHECK_FALSE(rt::loadMetafileResource("nessuno.wmf").has_value());
+    CHECK_FALSE(rt::loadMetafileResource("about.ico").has_value());  // no metafile
 }
 
 TEST_CASE("the shipped drawing lands inside its target, the band's paper above its front edge")

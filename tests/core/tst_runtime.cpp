@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The runtime's own rules, on the fake backend: the control-kind table and
+// The runtime's own rules, on the in-memory backend: the control-kind table and
 // what it decides (stacking, focus), the checks a design passes at load, the
 // error boundary and the end of the program.
 #include "game/form1.hpp"
@@ -186,15 +186,15 @@ TEST_CASE("the game's windows stack and take the focus as designed")
     t.window("Form1").click("Command3");
     t.window("frmAbout").click("cmdSysInfo");
 
-    const FakeWindow& main = t.window("Form1");
+    const RecordingWindow& main = t.window("Form1");
     // The picture lies lowest; "Come si gioca?" is drawn above it, and so is "Hai Vinto!".
     CHECK(namesIn(main.design(), main.stacking)
           == std::vector<std::string>{"Image1", "Label5", "Label2", "Label4", "Label3", "Label1", "Command3",
                                       "Command2", "Command1"});
     CHECK(namesIn(main.design(), main.focusOrder) == std::vector<std::string>{"Command1", "Command2", "Command3"});
-    const FakeWindow& about = t.window("frmAbout");
+    const RecordingWindow& about = t.window("frmAbout");
     CHECK(namesIn(about.design(), about.focusOrder) == std::vector<std::string>{"cmdOK", "picIcon", "cmdSysInfo"});
-    const FakeWindow& info = t.window("Form2");
+    const RecordingWindow& info = t.window("Form2");
     CHECK(namesIn(info.design(), info.focusOrder) == std::vector<std::string>{"Prego"});
 }
 
@@ -216,6 +216,26 @@ TEST_CASE("a line's pixels: from its first point up to its last, wide lines grow
         CAPTURE(row.line.x1);
         CAPTURE(row.line.y1);
         CHECK(rt::lineRect(row.line) == row.pixels);
+    }
+}
+
+TEST_CASE("the box a line is drawn in: its pixels when straight, its rounded ends grown by its width when slanted")
+{
+    struct Row {
+        rt::ControlDesign line;
+        rt::PixelRect box;
+    };
+    const Row rows[] = {
+        {{.kind = ControlKind::Line, .x1 = 105, .y1 = 2460, .x2 = 5654, .y2 = 2460, .lineWidth = 2},
+         rt::PixelRect{7, 164, 370, 2}},
+        {{.kind = ControlKind::Line, .x1 = 0, .y1 = 0, .x2 = 150, .y2 = 150}, rt::PixelRect{-1, -1, 12, 12}},
+        // Ends at 22.5 and 7.6 pixels round to 23 and 8, whichever way the line runs.
+        {{.kind = ControlKind::Line, .x1 = 338, .y1 = 114, .x2 = 30, .y2 = 300, .lineWidth = 2},
+         rt::PixelRect{0, 6, 25, 16}},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.line.x1);
+        CHECK(rt::lineBox(row.line) == row.box);
     }
 }
 
@@ -252,7 +272,7 @@ TEST_CASE("End inside a nested Form_Load ends the program: the outer procedure s
     Scene s(LoadAction::End);
     CHECK(g_trace == std::vector<std::string>{"Go_Click", "Inner.Form_Load"});
     CHECK(s.t.runtime().isEnding());
-    CHECK(s.t.backend.quitStatus == 0);
+    CHECK(s.t.backend.finishedStatus == 0);
     CHECK(s.t.backend.windows().empty());
     CHECK(s.t.backend.reports.empty());
 
@@ -350,10 +370,10 @@ TEST_CASE("the program ends when its last window on screen closes, whichever clo
     t.start();
     t.window("Form1").click("Command3");
     t.window("Form1").closeFromFrame();
-    CHECK_FALSE(t.backend.quitStatus.has_value());
+    CHECK_FALSE(t.backend.finishedStatus.has_value());
     REQUIRE(t.backend.window("frmAbout"));
     t.window("frmAbout").click("cmdOK");
-    CHECK(t.backend.quitStatus == 0);
+    CHECK(t.backend.finishedStatus == 0);
 }
 
 TEST_CASE("Chiudi ends the program at once, closing every window, with status 0")
@@ -365,7 +385,7 @@ TEST_CASE("Chiudi ends the program at once, closing every window, with status 0"
     REQUIRE(t.backend.windows().size() == 3);
     t.window("Form1").click("Command2");
     CHECK(t.backend.windows().empty());
-    CHECK(t.backend.quitStatus == 0);
+    CHECK(t.backend.finishedStatus == 0);
     CHECK(t.runtime().isEnding());
 }
 

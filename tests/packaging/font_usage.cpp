@@ -6,7 +6,7 @@
 #include "info/form2.hpp"
 #include "info/frmabout.hpp"
 #include "support/qttestruntime.hpp"
-#include "support/windows.hpp"
+#include "support/qtwindows.hpp"
 
 #include <QApplication>
 #include <QFontInfo>

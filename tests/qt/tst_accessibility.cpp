@@ -3,7 +3,7 @@
 // the windows and controls, the digits as the boxes' text, and one
 // notification shown per spin with the live captions as its name.
 #include "support/qttestruntime.hpp"
-#include "support/windows.hpp"
+#include "support/qtwindows.hpp"
 
 #include <QAccessible>
 #include <QtTest>

@@ -7,9 +7,10 @@
 #include "info/frmabout.hpp"
 #include "runtime/controlkinds.hpp"
 #include "runtime/qt/controls.hpp"
+#include "runtime/fonts.hpp"
 #include "runtime/qt/fonts.hpp"
 #include "support/qttestruntime.hpp"
-#include "support/windows.hpp"
+#include "support/qtwindows.hpp"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -143,7 +144,7 @@ void DesignsTest::controlHasDesignedFont_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QColor>("color");     // invalid: the system's
     QTest::addColumn<QString>("family");   // as resolved on a machine set up by scripts/setup.sh
-    const int dialog = rt::qt::kDialogFontPixels;
+    const int dialog = rt::kDialogFontPixels;
     QTest::newRow("Form1.Label5") << "Form1" << "Label5" << 35 << true << QColor() << "Comic Neue";
     QTest::newRow("Form1.Label1") << "Form1" << "Label1" << 32 << true << QColor() << "Comic Neue";
     QTest::newRow("Form1.Label4") << "Form1" << "Label4" << 27 << true << QColor(128, 0, 128) << "DejaVu Serif";

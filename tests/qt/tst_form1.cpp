@@ -3,7 +3,7 @@
 // wins and losses on screen, and "Chiudi" ending the program.
 #include "game/form1.hpp"
 #include "support/qttestruntime.hpp"
-#include "support/windows.hpp"
+#include "support/qtwindows.hpp"
 
 #include <QLabel>
 #include <QPushButton>

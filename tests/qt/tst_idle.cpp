@@ -2,7 +2,7 @@
 // The program waits for the player and does nothing else: no timers, and
 // no CPU time while idle.
 #include "support/qttestruntime.hpp"
-#include "support/windows.hpp"
+#include "support/qtwindows.hpp"
 
 #include <QAbstractEventDispatcher>
 #include <QFile>

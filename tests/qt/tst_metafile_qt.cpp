@@ -4,9 +4,9 @@
 #include "runtime/metafile.hpp"
 #include "runtime/metafiledraw.hpp"
 #include "runtime/qt/metafilepainter.hpp"
+#include "runtime/resources.hpp"
 #include "support/metafilebytes.hpp"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -23,10 +23,9 @@ constexpr rt::Rgb kTan{255, 191, 95}, kBrown{127, 63, 0};
 
 Bytes shipped()
 {
-    QFile file(":/banknotes.wmf");
-    if (!file.open(QIODevice::ReadOnly))
+    const std::span<const std::uint8_t> bytes = rt::resource("banknotes.wmf");
+    if (bytes.empty())
         qFatal("the banknotes drawing is not among the resources");
-    const QByteArray bytes = file.readAll();
     return Bytes(bytes.begin(), bytes.end());
 }
 

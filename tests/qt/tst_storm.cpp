@@ -4,7 +4,7 @@
 // ZANFIRO_SOAK=1 runs a million actions instead of twenty thousand.
 #include "game/form1.hpp"
 #include "support/qttestruntime.hpp"
-#include "support/windows.hpp"
+#include "support/qtwindows.hpp"
 
 #include <QLabel>
 #include <QPushButton>

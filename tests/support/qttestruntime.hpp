@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A runtime for one Qt test: the real forms on the real Qt backend, seen
-// through the fake backend, which records beeps and errors instead of
+// through the recording backend, which records beeps and errors instead of
 // sounding and showing them, and makes operations fail on demand.
 #pragma once
 
@@ -36,9 +36,9 @@ public:
 
     int beeps() const { return m_test.backend.beeps; }
     long draws() const { return m_test.generator.draws; }
-    const std::vector<FakeBackend::Report>& errors() const { return m_test.backend.reports; }
+    const std::vector<RecordingBackend::Report>& errors() const { return m_test.backend.reports; }
     rt::Runtime& runtime() { return m_test.runtime(); }
-    FakeBackend& backend() { return m_test.backend; }
+    RecordingBackend& backend() { return m_test.backend; }
 
 private:
     int m_argc = 0;
@@ -47,7 +47,7 @@ private:
 };
 
 // The number in a reported "Errore di run-time 'N': ..." line, or 0.
-inline int errorNumber(const FakeBackend::Report& report)
+inline int errorNumber(const RecordingBackend::Report& report)
 {
     const auto open = report.message.find('\'');
     return open == std::string::npos ? 0 : std::atoi(report.message.c_str() + open + 1);

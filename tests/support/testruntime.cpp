@@ -9,7 +9,7 @@
 namespace zanfiro::testing {
 
 TestRuntime::TestRuntime(rt::Backend* inner)
-    : backend(inner)
+    : backend(inner ? *inner : memory)
     , m_runtime(kProject, backend, generator)
 {
 }
@@ -21,9 +21,9 @@ void TestRuntime::start()
     m_runtime.invoke(kProject.startup);
 }
 
-FakeWindow& TestRuntime::window(std::string_view form) const
+RecordingWindow& TestRuntime::window(std::string_view form) const
 {
-    FakeWindow* w = backend.window(form);
+    RecordingWindow* w = backend.window(form);
     if (!w)
         throw std::runtime_error("no window " + std::string(form));
     return *w;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// A runtime for one test: the real forms and runtime on the fake backend,
-// with the generator under the test's control.
+// A runtime for one test: the real forms and runtime on a recording backend
+// around the in-memory one (or a real one), with the generator under the
+// test's control.
 #pragma once
 
 #include "runtime/operations.hpp"
-#include "support/fakebackend.hpp"
+#include "support/memorybackend.hpp"
+#include "support/recordingbackend.hpp"
 #include "support/scriptedgenerator.hpp"
 
 #include <initializer_list>
@@ -13,7 +15,7 @@ namespace zanfiro::testing {
 
 class TestRuntime {
 public:
-    // inner: a real backend for the fake to pass on to, or null.
+    // inner: a real backend to record, or null for the in-memory one.
     explicit TestRuntime(rt::Backend* inner = nullptr);
     ~TestRuntime();
 
@@ -23,11 +25,12 @@ public:
     void start();
 
     // The live window of a form; fails the test's expectation by throwing if none.
-    FakeWindow& window(std::string_view form) const;
+    RecordingWindow& window(std::string_view form) const;
 
     rt::Runtime& runtime() { return m_runtime; }
 
-    FakeBackend backend;
+    MemoryBackend memory;
+    RecordingBackend backend;
     ScriptedGenerator generator;
 
 private:

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 """The Windows program as it ships: one file under 1 MB that imports only DLLs
 every Windows has, carrying its version record, its icon, the manifest
-(per-monitor DPI awareness v2, common controls 6) and the files the designs
-name.
+(per-monitor DPI awareness v2, common controls 6) and, in the core's
+resource table, the files the designs name.
 
     check_exe.py ZANFIRO_EXE OBJDUMP WINDRES RESOURCES_DIR WORKDIR
 """
@@ -19,12 +19,12 @@ from read_res import check_icon, check_version, read_res  # noqa: E402
 MAX_SIZE = 1024 * 1024
 # Present on every Windows: the program needs nothing installed.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
-RT_RCDATA, RT_MANIFEST = 10, 24
+RT_MANIFEST = 24
 MANIFEST_NEEDS = {
     "per-monitor DPI awareness v2": re.compile(r"<dpiAwareness[^>]*>\s*PerMonitorV2\b"),
     "common controls 6": re.compile(r'name="Microsoft\.Windows\.Common-Controls"\s+version="6\.0\.0\.0"'),
 }
-# The designs' resource paths, as the Qt build also compiles them in.
+# The files the designs name, served by the core from its table in the program's data.
 DESIGN_FILES = ("banknotes.wmf", "about.ico")
 
 
@@ -73,9 +73,9 @@ def main():
                 failures.append(f"the manifest does not ask for {what}")
         print(f"manifest: {', '.join(MANIFEST_NEEDS)}")
 
-    data = {r[1]: r[3] for r in resources if r[0] == RT_RCDATA}
+    program = exe.read_bytes()
     for name in DESIGN_FILES:
-        if data.get(name.upper()) != (resources_dir / name).read_bytes():
+        if (resources_dir / name).read_bytes() not in program:
             failures.append(f"{name} is not compiled in byte for byte")
 
     for failure in failures:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "runtime/qt/startup.hpp"
+#include "runtime/qt/nodisplay.hpp"
 
 #include "zanfiro/buildinfo.hpp"
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// A backend for tests. Alone it keeps every window in memory, so the core
-// runs without a window system; around a real backend it passes everything
-// on. Either way it records what the core asked for, makes any operation fail
-// on demand, and can hand back a caption that reads as no number.
+// A wrapper around a backend (the in-memory one, or the real Qt backend)
+// that records what the core asked of it, makes any operation fail on
+// demand, and can hand back a caption that reads as no number. Its windows
+// act as the player would: a click on a control by name, a close from the frame.
 #pragma once
 
 #include "runtime/backend.hpp"
 
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,21 +17,24 @@ namespace zanfiro::testing {
 
 enum class Operation { Create, Show, Close, CaptionRead, CaptionWrite, VisibleWrite };
 
-class FakeWindow;
+class RecordingWindow;
 
-class FakeBackend final : public rt::Backend {
+class RecordingBackend final : public rt::Backend {
 public:
-    // inner: the real backend to pass everything on to, or null for memory only.
-    explicit FakeBackend(rt::Backend* inner = nullptr) : m_inner(inner) {}
-    ~FakeBackend() override;
-    FakeBackend(const FakeBackend&) = delete;
-    FakeBackend& operator=(const FakeBackend&) = delete;
+    explicit RecordingBackend(rt::Backend& inner) : m_inner(&inner) {}
+    explicit RecordingBackend(std::unique_ptr<rt::Backend> inner) : m_owned(std::move(inner)), m_inner(m_owned.get()) {}
+    ~RecordingBackend() override;
+    RecordingBackend(const RecordingBackend&) = delete;
+    RecordingBackend& operator=(const RecordingBackend&) = delete;
 
-    std::unique_ptr<rt::NativeWindow> createWindow(const rt::WindowSpec& spec, rt::WindowEvents& events) override;
+    std::unique_ptr<rt::NativeWindow> createWindow(const rt::WindowPlan& plan, rt::WindowEvents& events) override;
     void beep() override;
     void reportError(std::string_view title, std::string_view message) override;
-    int run() override;
-    void quit(int status) override;
+    bool runBlocks() const override { return m_inner->runBlocks(); }
+    int run() override { return m_inner->run(); }
+    void finished(int status) override;
+
+    rt::Backend& inner() { return *m_inner; }
 
     // Makes operation fail with a control error until cleared.
     void failOn(Operation operation, int errorNumber);
@@ -40,36 +43,37 @@ public:
     bool captionsReadAsNoNumber = false;
 
     // The live window of a form, or null.
-    FakeWindow* window(std::string_view form) const;
-    std::vector<FakeWindow*> windows() const { return m_windows; }
+    RecordingWindow* window(std::string_view form) const;
+    std::vector<RecordingWindow*> windows() const { return m_windows; }
 
     struct Report {
         std::string title, message;
     };
     int beeps = 0;
     std::vector<Report> reports;
-    std::optional<int> quitStatus;
-    std::vector<std::string> log;  // "create Form1", "show frmAbout", "close Form2", "quit 0", ...
+    std::optional<int> finishedStatus;
+    std::vector<std::string> log;  // "create Form1", "show frmAbout", "close Form2", "finished 0", ...
     std::vector<std::string> announcements;  // what a screen reader was given to say
 
 private:
-    friend class FakeWindow;
+    friend class RecordingWindow;
     rt::HRESULT fault(Operation operation) const;
 
+    std::unique_ptr<rt::Backend> m_owned;
     rt::Backend* m_inner;
     std::optional<Operation> m_failing;
     int m_failNumber = 0;
-    std::vector<FakeWindow*> m_windows;
+    std::vector<RecordingWindow*> m_windows;
 };
 
-class FakeWindow final : public rt::NativeWindow {
+class RecordingWindow final : public rt::NativeWindow {
 public:
-    FakeWindow(FakeBackend& backend, const rt::WindowSpec& spec, rt::WindowEvents& events,
-               std::unique_ptr<rt::NativeWindow> inner);
-    ~FakeWindow() override;
+    RecordingWindow(RecordingBackend& backend, const rt::WindowPlan& plan, rt::WindowEvents& events,
+                    std::unique_ptr<rt::NativeWindow> inner);
+    ~RecordingWindow() override;
 
     rt::HRESULT show() override;
-    bool isShown() const override;
+    bool isShown() const override { return m_inner->isShown(); }
     rt::HRESULT close() override;
     rt::HRESULT caption(std::size_t control, std::string& out) const override;
     rt::HRESULT setCaption(std::size_t control, std::string_view text) override;
@@ -81,7 +85,8 @@ public:
     void closeFromFrame();
 
     const rt::FormDesign& design() const { return m_design; }
-    std::string text(std::string_view control) const;  // the caption on screen
+    // The caption on screen, and whether the control shows, as last set.
+    std::string text(std::string_view control) const;
     bool visible(std::string_view control) const;
     std::vector<std::size_t> stacking;
     std::vector<std::size_t> focusOrder;
@@ -89,13 +94,11 @@ public:
 private:
     std::size_t indexOf(std::string_view control, int index = -1) const;
 
-    FakeBackend& m_backend;
+    RecordingBackend& m_backend;
     const rt::FormDesign& m_design;
     rt::WindowEvents* m_events;
     std::unique_ptr<rt::NativeWindow> m_inner;
-    std::vector<std::string> m_captions;
     std::vector<bool> m_visible;
-    bool m_shown = false;
 };
 
 }  // namespace zanfiro::testing
