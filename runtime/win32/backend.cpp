@@ -122,8 +122,10 @@ public:
             ControlState& s = m_controls.emplace_back();
             s.design = &c;
             kind.load(s);
+            if (kindInfo(c.kind).hasCaption)
+                s.resolvedFont = resolveDesignFont(c.font);
             const std::wstring text = kindInfo(c.kind).hasCaption ? fromDesign(c.caption) : std::wstring();
-            const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style(c) | (c.visible ? WS_VISIBLE : 0);
+            const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style(s) | (c.visible ? WS_VISIBLE : 0);
             const DWORD exStyle = c.borderSingle ? WS_EX_CLIENTEDGE : 0;
             s.hwnd = CreateWindowExW(exStyle, kind.windowClass, text.c_str(), style, 0, 0, 0, 0, m_hwnd,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
@@ -262,8 +264,13 @@ public:
             return controlError(err::ObjectNotSet);
         if (!kindInfo(m_controls[control].design->kind).hasCaption)
             return controlError(err::NotSupported);
-        SetWindowTextW(m_controls[control].hwnd, widen(text).c_str());
-        valueChanged(m_controls[control].hwnd);
+        const HWND hwnd = m_controls[control].hwnd;
+        SetWindowTextW(hwnd, widen(text).c_str());
+        // A label that draws itself is drawn again with its new text.
+        if (m_controls[control].design->kind == ControlKind::Label &&
+            (GetWindowLongPtrW(hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_OWNERDRAW)
+            InvalidateRect(hwnd, nullptr, FALSE);
+        valueChanged(hwnd);
         return 0;
     }
 
@@ -413,7 +420,9 @@ private:
             if (!kindInfo(s.design->kind).hasCaption)
                 continue;
             // The control lets go of the old font before it is deleted.
-            Font font = createFont(s.design->font, m_dpi);
+            Font font = createFont(s.resolvedFont, m_dpi);
+            if (s.resolvedFont.smallCaps)
+                s.smallFont = createFont(s.resolvedFont, m_dpi, kSmallCapsScale);
             SendMessageW(s.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
             s.font = std::move(font);
         }

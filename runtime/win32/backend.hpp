@@ -6,16 +6,24 @@
 //     minimise or maximise; a fixed dialog owned by a hidden window, so it has
 //     no taskbar button; placed where the design says, else by Windows
 // [X] Controls: labels (sunken edge, alignment, colour, font, wrapping) as
-//     STATIC controls coloured through WM_CTLCOLORSTATIC; push buttons; an
+//     STATIC controls coloured through WM_CTLCOLORSTATIC, a label in small
+//     capitals drawn by itself (one line); push buttons; an
 //     image box drawing the metafile with GDI at device resolution; a picture
 //     box showing an icon in a sunken frame; lines, the etched separator too
 // [X] Keys: IsDialogMessage in the loop for Enter, Esc and access keys; Tab in
 //     the design's focus order, not the z-order; Enter and Space press the
 //     focused button, which becomes the default while it has the focus
+// [X] Fonts from the core's table: stand-ins, bold, stretch (GDI's average
+//     character width), small capitals at the core's scale
 // [X] Stacking as the core orders it, siblings clipped
 // [X] Run-time errors in a message box; the beep as MessageBeep(MB_OK)
 // [X] HiDPI: per-monitor (v2) aware through the manifest; every size and font
 //     scaled by the window's DPI, again when it moves to another monitor
+//     (one move and resize, to the rectangle Windows suggests)
+// [X] Robustness: a window destroyed from outside leaves no handle behind
+//     (WM_NCDESTROY); the dialogs' hidden owner ignores WM_CLOSE and, if it
+//     cannot be made, says so on stderr; a window the system refuses is a
+//     run-time error carrying GetLastError's text
 // [X] Visual styles: common controls 6 through the manifest
 // [X] Screen readers: ControlDesign::accessibleName through the control's own
 //     accessible object (WM_GETOBJECT), a label's text as its value;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "runtime/design.hpp"
+#include "runtime/fonts.hpp"
 #include "runtime/geometry.hpp"
 #include "runtime/metafile.hpp"
 #include "runtime/win32/gdi.hpp"
@@ -20,7 +21,9 @@ namespace rt::win32 {
 struct ControlState {
     const ControlDesign* design = nullptr;
     HWND hwnd = nullptr;
+    ResolvedFont resolvedFont;       // captioned kinds: the font table's choice, made once
     Font font;                       // captioned kinds; made again when the DPI changes
+    Font smallFont;                  // small capitals, where the label draws them itself
     std::optional<Metafile> picture; // image boxes
     Icon icon;                       // picture boxes
     Bitmap rendered;                 // an image box's drawing, kept while its size holds
@@ -30,12 +33,13 @@ struct ControlState {
 struct Win32ControlKind {
     ControlKind kind;
     const wchar_t* windowClass;
-    DWORD (*style)(const ControlDesign& design);
+    DWORD (*style)(const ControlState& state);
     // Reads what the control shows from the program's resources.
     void (*load)(ControlState& state);
     // The control's box in logical pixels.
     PixelRect (*box)(const ControlState& state);
-    // Draws an owner-drawn control at the window's DPI; null for kinds the system draws.
+    // Draws an owner-drawn control at the window's DPI; null for kinds the
+    // system always draws.
     void (*draw)(ControlState& state, const DRAWITEMSTRUCT& item, unsigned dpi);
 };
 

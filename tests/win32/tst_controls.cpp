@@ -2,6 +2,7 @@
 // The owner-drawn controls draw into the device context the system lends
 // them, and must hand it back as they found it: colours, mode and objects.
 #include "runtime/win32/controls.hpp"
+#include "runtime/win32/fonts.hpp"
 
 #include <doctest/doctest.h>
 
@@ -40,6 +41,9 @@ TEST_CASE("owner-drawn controls give the device context back as they found it")
         {.name = "level line", .kind = ControlKind::Line, .x1 = 150, .y1 = 300, .x2 = 1500, .y2 = 300},
         {.name = "slanted line", .kind = ControlKind::Line, .x1 = 150, .y1 = 150, .x2 = 1500, .y2 = 1200,
          .lineWidth = 2},
+        // Drawn by the label itself wherever the face stands in with small capitals.
+        {.name = "small capitals", .kind = ControlKind::Label, .caption = "Zanfiro", .left = 0, .top = 0,
+         .width = 1500, .height = 600, .font = rt::FontDesign{"Copperplate Gothic Bold", 27, true}},
     };
     for (const unsigned dpi : {96u, 192u}) {
         for (const ControlDesign& design : designs) {
@@ -50,6 +54,9 @@ TEST_CASE("owner-drawn controls give the device context back as they found it")
             rt::win32::ControlState state;
             state.design = &design;
             kind.load(state);
+            state.resolvedFont = rt::win32::resolveDesignFont(design.font);
+            state.font = rt::win32::createFont(state.resolvedFont, dpi);
+            state.smallFont = rt::win32::createFont(state.resolvedFont, dpi, rt::kSmallCapsScale);
             const rt::PixelRect box = kind.box(state);
             const int width = rt::win32::scaled(box.width, dpi), height = rt::win32::scaled(box.height, dpi);
 
