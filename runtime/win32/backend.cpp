@@ -7,6 +7,7 @@
 #include "runtime/runtime.hpp"
 #include "runtime/win32/accessibility.hpp"
 #include "runtime/win32/controls.hpp"
+#include "runtime/win32/dpi.hpp"
 #include "runtime/win32/fonts.hpp"
 #include "runtime/win32/text.hpp"
 
@@ -48,41 +49,6 @@ RuntimeError creationError(DWORD code)
                         errorDescription(err::OutOfMemory) + " (CreateWindowEx: " + systemMessage(code) + ")");
 }
 
-// Functions of Windows 10 (1607 on), looked up so that older systems still
-// run the program at their one system DPI.
-template <class Function>
-Function user32Function(const char* name)
-{
-    const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
-    // Through void(*)(), the one function type any other converts to without warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
-}
-
-unsigned systemDpi()
-{
-    const ScreenDc screen;
-    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
-    return dpi > 0 ? static_cast<unsigned>(dpi) : 96u;
-}
-
-unsigned windowDpi(HWND hwnd)
-{
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = user32Function<GetDpiForWindowFn>("GetDpiForWindow");
-    if (getDpiForWindow)
-        if (const UINT dpi = getDpiForWindow(hwnd))
-            return dpi;
-    return systemDpi();
-}
-
-void adjustWindowRect(RECT& rect, DWORD style, DWORD exStyle, unsigned dpi)
-{
-    using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = user32Function<AdjustFn>("AdjustWindowRectExForDpi");
-    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi))
-        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-}
-
 // Fixed borders, a system menu and a close box, nothing to minimise or maximise with.
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
@@ -109,6 +75,7 @@ public:
         if (!created || !m_hwnd)
             throw creationError(GetLastError());
         m_dpi = windowDpi(m_hwnd);
+        setIcons();
     }
 
     // Apart from the constructor, so that a failure here still takes the window down.
@@ -406,12 +373,32 @@ private:
     void onDpiChanged(unsigned dpi, const RECT& suggested)
     {
         m_dpi = dpi;
+        setIcons();
         makeFonts();
         layoutControls();
         // One move and resize, to where Windows suggests: the window keeps its
         // place under the pointer while it crosses to the other monitor.
         SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // The class's icons are the program's at the system's DPI; a window on
+    // a monitor of another DPI gets its own, of the sizes Windows draws there.
+    void setIcons()
+    {
+        if (m_dpi == systemDpi() && !m_bigIcon)
+            return;
+        const auto metric = [this](int index) { return systemMetric(index, m_dpi); };
+        const auto load = [](int cx, int cy) {
+            return Icon(static_cast<HICON>(LoadImageW(programInstance(), MAKEINTRESOURCEW(1), IMAGE_ICON, cx, cy, 0)));
+        };
+        // The window lets go of the old icons before they are destroyed.
+        Icon big = load(metric(SM_CXICON), metric(SM_CYICON));
+        Icon small = load(metric(SM_CXSMICON), metric(SM_CYSMICON));
+        SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+        SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+        m_bigIcon = std::move(big);
+        m_smallIcon = std::move(small);
     }
 
     void makeFonts()
@@ -536,6 +523,7 @@ private:
     std::optional<std::size_t> m_default, m_cancel;
     unsigned m_dpi = 96;
     HWND m_lastFocus = nullptr;
+    Icon m_bigIcon, m_smallIcon;  // outlive the window, destroyed in the destructor's body
     HWND m_hwnd = nullptr;
     Announcer m_announcer;
 };

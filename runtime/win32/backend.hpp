@@ -19,7 +19,9 @@
 // [X] Run-time errors in a message box; the beep as MessageBeep(MB_OK)
 // [X] HiDPI: per-monitor (v2) aware through the manifest; every size and font
 //     scaled by the window's DPI, again when it moves to another monitor
-//     (one move and resize, to the rectangle Windows suggests)
+//     (one move and resize, to the rectangle Windows suggests); the window's
+//     icons of the sizes Windows draws at its DPI; a picture box's icon from
+//     the image nearest its device size
 // [X] Robustness: a window destroyed from outside leaves no handle behind
 //     (WM_NCDESTROY); the dialogs' hidden owner ignores WM_CLOSE and, if it
 //     cannot be made, says so on stderr; a window the system refuses is a

@@ -166,7 +166,11 @@ void drawImage(ControlState& s, const DRAWITEMSTRUCT& item, unsigned)
 
 // --- Picture boxes: the icon in a sunken frame, the box sized to fit it.
 
-void loadIcon(ControlState& s) { s.icon = loadIcon32(s.design->picture); }
+void loadIcon(ControlState& s)
+{
+    s.icon = loadIcon32(s.design->picture);
+    s.iconSide = s.icon ? kIconSide : 0;
+}
 
 PixelRect pictureBox(const ControlState& s)
 {
@@ -182,6 +186,13 @@ void drawPicture(ControlState& s, const DRAWITEMSTRUCT& item, unsigned dpi)
     drawSunkenPanel(item.hDC, item.rcItem, band);
     if (s.icon) {
         const int side = scaled(kIconSide, dpi);
+        // At another DPI, the image nearest that size rather than the 32-pixel one stretched.
+        if (s.iconSide != side) {
+            if (Icon nearest = loadNearestIcon(s.design->picture, side)) {
+                s.icon = std::move(nearest);
+                s.iconSide = side;
+            }
+        }
         DrawIconEx(item.hDC, item.rcItem.left + 2 * band, item.rcItem.top + 2 * band, s.icon.get(), side, side, 0,
                    nullptr, DI_NORMAL);
     }

@@ -9,6 +9,7 @@
 #include "runtime/fonts.hpp"
 #include "runtime/geometry.hpp"
 #include "runtime/metafile.hpp"
+#include "runtime/win32/dpi.hpp"
 #include "runtime/win32/gdi.hpp"
 
 #include <windows.h>
@@ -25,7 +26,8 @@ struct ControlState {
     Font font;                       // captioned kinds; made again when the DPI changes
     Font smallFont;                  // small capitals, where the label draws them itself
     std::optional<Metafile> picture; // image boxes
-    Icon icon;                       // picture boxes
+    Icon icon;                       // picture boxes: the image nearest the device size
+    int iconSide = 0;                // the device side it was chosen for
     Bitmap rendered;                 // an image box's drawing, kept while its size holds
     SIZE renderedSize{};
 };
@@ -45,11 +47,5 @@ struct Win32ControlKind {
 
 // The row of a kind; throws std::invalid_argument for a kind without a window.
 const Win32ControlKind& win32Kind(ControlKind kind);
-
-// Logical pixels to device pixels at a DPI.
-inline int scaled(int logical, unsigned dpi)
-{
-    return MulDiv(logical, static_cast<int>(dpi), 96);
-}
 
 }  // namespace rt::win32

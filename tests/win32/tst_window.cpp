@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 using zanfiro::testing::TestRuntime;
@@ -123,4 +124,18 @@ TEST_CASE("a new DPI moves and resizes the window once, to the suggested rectang
     CHECK(after.left == 2 * before.left);
     CHECK(after.top == 2 * before.top);
     CHECK(after.right - after.left == 2 * (before.right - before.left));
+
+    // The title bar's and the taskbar's icons, of the sizes Windows draws at 192 dpi.
+    for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+        CAPTURE(which);
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(program.main, WM_GETICON, which, 0));
+        REQUIRE(icon);
+        ICONINFO info{};
+        REQUIRE(GetIconInfo(icon, &info));
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        CHECK(bitmap.bmWidth == 2 * GetSystemMetrics(metric));
+    }
 }
