@@ -7,6 +7,7 @@
 #include "runtime/runtime.hpp"
 #include "runtime/win32/accessibility.hpp"
 #include "runtime/win32/controls.hpp"
+#include "runtime/win32/dialogkeys.hpp"
 #include "runtime/win32/dpi.hpp"
 #include "runtime/win32/fonts.hpp"
 #include "runtime/win32/text.hpp"
@@ -20,9 +21,6 @@ namespace rt::win32 {
 
 namespace {
 
-// Control ids start past IDOK and IDCANCEL, which the dialog manager sends
-// for Enter and Esc.
-constexpr int kFirstControlId = 100;
 constexpr wchar_t kFormClass[] = L"ZanfiroForm";
 
 HINSTANCE programInstance() { return GetModuleHandleW(nullptr); }
@@ -60,7 +58,7 @@ DWORD formExStyle(const FormDesign& design)
 class FormWindow final : public NativeWindow {
 public:
     FormWindow(const WindowPlan& plan, WindowEvents& events, ATOM formClass, HWND owner)
-        : m_design(plan.design), m_events(&events), m_focusOrder(plan.focusOrder.begin(), plan.focusOrder.end())
+        : m_design(plan.design), m_events(&events), m_keys(plan.focusOrder)
     {
         const unsigned dpi = systemDpi();
         const std::wstring title = fromDesign(m_design.caption);
@@ -102,20 +100,16 @@ public:
             if (!c.accessibleName.empty())
                 nameControl(s.hwnd, fromDesign(c.accessibleName),
                             c.kind == ControlKind::Label ? AccessibleRole::StaticText : AccessibleRole::Graphic);
-            if (kindInfo(c.kind).clickable) {
-                if (c.isDefault)
-                    m_default = i;
-                if (c.isCancel)
-                    m_cancel = i;
-            }
+            const bool clickable = kindInfo(c.kind).clickable;
+            m_keys.add(s.hwnd, c.kind == ControlKind::CommandButton, clickable && c.isDefault,
+                       clickable && c.isCancel);
         }
         makeFonts();
         layout();
         // Bottom first: each goes on top of those before it.
         for (const std::size_t i : plan.stacking)
             SetWindowPos(m_controls[i].hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        if (!m_focusOrder.empty())
-            m_lastFocus = m_controls[m_focusOrder.front()].hwnd;
+        m_keys.ready(m_hwnd);
     }
 
     ~FormWindow() override
@@ -172,22 +166,15 @@ public:
     {
         SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
         m_hwnd = nullptr;
-        m_lastFocus = nullptr;
+        m_keys.forget();
         m_events = nullptr;
         // The children went first.
         for (ControlState& s : m_controls)
             s.hwnd = nullptr;
     }
 
-    // Tab and Shift+Tab follow the design's focus order; the dialog manager
-    // would follow the z-order, which is the stacking. True when handled.
-    bool handleTab(const MSG& msg)
-    {
-        if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
-            return false;
-        moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
-        return true;
-    }
+    // Tab and Shift+Tab in the design's focus order; true when handled.
+    bool handleTab(const MSG& msg) { return m_keys.handleTab(msg); }
 
     HRESULT show() override
     {
@@ -266,15 +253,15 @@ private:
             onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
         case DM_GETDEFID:
-            return onGetDefId();
+            return m_keys.defaultId();
         case WM_NEXTDLGCTL:
-            onNextDlgCtl(wParam, lParam);
+            m_keys.nextControl(wParam, lParam);
             return 0;
         case WM_ACTIVATE:
-            onActivate(LOWORD(wParam) != WA_INACTIVE);
+            m_keys.activated(LOWORD(wParam) != WA_INACTIVE);
             return 0;
         case WM_SETFOCUS:
-            restoreFocus();
+            m_keys.restoreFocus();
             return 0;
         case WM_CLOSE:
             onClose();
@@ -290,23 +277,24 @@ private:
     void onCommand(int id, int code)
     {
         // Esc and Enter, from the dialog manager, when no focused button takes Enter.
-        if (id == IDCANCEL)
-            return press(m_cancel);
-        if (id == IDOK)
-            return press(m_default);
-        const std::optional<std::size_t> control = controlFromId(id);
+        if (id == IDCANCEL || id == IDOK) {
+            if (const std::optional<std::size_t> pressed = m_keys.pressedBy(id))
+                click(*pressed);  // may destroy this window: nothing after it
+            return;
+        }
+        const std::optional<std::size_t> control = m_keys.controlFromId(id);
         if (!control)
             return;
         // With BS_NOTIFY a quick second click comes as a double click.
         if (code == BN_CLICKED || code == BN_DOUBLECLICKED)
             click(*control);  // may destroy this window: nothing after it
         else if (code == BN_SETFOCUS)
-            updateDefaultButton();
+            m_keys.updateDefaultButton();
     }
 
     LRESULT onCtlColorStatic(HDC dc, HWND control)
     {
-        const std::optional<std::size_t> i = controlFromId(GetDlgCtrlID(control));
+        const std::optional<std::size_t> i = m_keys.controlFromId(GetDlgCtrlID(control));
         const ControlDesign* design = i ? m_controls[*i].design : nullptr;
         const Rgb* colour = design && design->foreColor ? &*design->foreColor : nullptr;
         SetTextColor(dc, colour ? RGB(colour->r, colour->g, colour->b) : GetSysColor(COLOR_BTNTEXT));
@@ -317,50 +305,12 @@ private:
 
     void onDrawItem(const DRAWITEMSTRUCT& item)
     {
-        const std::optional<std::size_t> i = controlFromId(static_cast<int>(item.CtlID));
+        const std::optional<std::size_t> i = m_keys.controlFromId(static_cast<int>(item.CtlID));
         if (!i)
             return;
         ControlState& s = m_controls[*i];
         if (const auto draw = win32Kind(s.design->kind).draw)
             draw(s, item, m_dpi);
-    }
-
-    LRESULT onGetDefId() const
-    {
-        if (!m_default)
-            return 0;
-        return MAKELRESULT(kFirstControlId + *m_default, DC_HASDEFID);
-    }
-
-    void onNextDlgCtl(WPARAM wParam, LPARAM lParam)
-    {
-        if (LOWORD(lParam))
-            SetFocus(reinterpret_cast<HWND>(wParam));
-        else
-            moveFocus(wParam ? -1 : 1);
-        updateDefaultButton();
-    }
-
-    // A top-level window that is not a dialog keeps no focus of its own:
-    // remember the focused control on leaving and give it back on return.
-    void onActivate(bool active)
-    {
-        if (!active) {
-            const HWND focus = GetFocus();
-            if (focus && IsChild(m_hwnd, focus))
-                m_lastFocus = focus;
-            return;
-        }
-        restoreFocus();
-    }
-
-    void restoreFocus()
-    {
-        HWND target = m_lastFocus;
-        if (!target || !IsWindowVisible(target) || !IsWindowEnabled(target))
-            target = focusable(0, 1);
-        SetFocus(target ? target : m_hwnd);
-        updateDefaultButton();
     }
 
     void onClose()
@@ -445,84 +395,17 @@ private:
         }
     }
 
-    // The first control from position start in focus order, stepping by step,
-    // that can take the focus now.
-    HWND focusable(std::size_t start, int step) const
-    {
-        const std::size_t n = m_focusOrder.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t at = (start + n + static_cast<std::size_t>(step) * k) % n;
-            const HWND hwnd = m_controls[m_focusOrder[at]].hwnd;
-            if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
-                return hwnd;
-        }
-        return nullptr;
-    }
-
-    void moveFocus(int step)
-    {
-        const std::size_t n = m_focusOrder.size();
-        if (n == 0)
-            return;
-        const HWND focus = GetFocus();
-        std::size_t start = step > 0 ? 0 : n - 1;
-        for (std::size_t k = 0; k < n; ++k)
-            if (m_controls[m_focusOrder[k]].hwnd == focus)
-                start = (k + n + static_cast<std::size_t>(step)) % n;
-        if (const HWND next = focusable(start, step)) {
-            SetFocus(next);
-            updateDefaultButton();
-        }
-    }
-
-    // The button Enter presses is drawn as the default: the focused button,
-    // else the form's default button.
-    void updateDefaultButton()
-    {
-        const HWND focus = GetFocus();
-        const std::optional<std::size_t> focused =
-            focus && GetParent(focus) == m_hwnd ? controlFromId(GetDlgCtrlID(focus)) : std::nullopt;
-        const bool buttonFocused = focused && m_controls[*focused].design->kind == ControlKind::CommandButton;
-        for (std::size_t i = 0; i < m_controls.size(); ++i) {
-            if (m_controls[i].design->kind != ControlKind::CommandButton)
-                continue;
-            const bool isDefault = buttonFocused ? i == *focused : m_default == i;
-            const LONG_PTR want = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-            const HWND hwnd = m_controls[i].hwnd;
-            if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK) != want)
-                SendMessageW(hwnd, BM_SETSTYLE, static_cast<WPARAM>(want), TRUE);
-        }
-    }
-
-    void press(std::optional<std::size_t> control)
-    {
-        if (!control)
-            return;
-        const HWND hwnd = m_controls[*control].hwnd;
-        if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
-            click(*control);
-    }
-
     void click(std::size_t control)
     {
         if (WindowEvents* events = m_events)
             events->clicked(control);
     }
 
-    std::optional<std::size_t> controlFromId(int id) const
-    {
-        if (id < kFirstControlId || static_cast<std::size_t>(id - kFirstControlId) >= m_controls.size())
-            return std::nullopt;
-        return static_cast<std::size_t>(id - kFirstControlId);
-    }
-
     const FormDesign& m_design;
     WindowEvents* m_events;
-    std::vector<std::size_t> m_focusOrder;
+    DialogKeys m_keys;
     std::vector<ControlState> m_controls;  // parallel to the design's controls
-    std::optional<std::size_t> m_default, m_cancel;
     unsigned m_dpi = 96;
-    HWND m_lastFocus = nullptr;
     Icon m_bigIcon, m_smallIcon;  // outlive the window, destroyed in the destructor's body
     HWND m_hwnd = nullptr;
     Announcer m_announcer;

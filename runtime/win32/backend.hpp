@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The Windows backend: the plain Win32 API and GDI, one window class for the
-// forms, the system's STATIC and BUTTON controls, no framework.
+// forms, the system's STATIC and BUTTON controls, no framework. A form is its
+// window and message handlers (backend.cpp), the dialog manager's keys done
+// for an ordinary window (dialogkeys.hpp), the DPI helpers (dpi.hpp) and one
+// table of control kinds (controls.hpp).
 //
 // [X] Windows: fixed size from the design, system menu and close box, no
 //     minimise or maximise; a fixed dialog owned by a hidden window, so it has
