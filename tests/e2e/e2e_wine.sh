@@ -137,23 +137,10 @@ spin_until() {
     [ "$spins" -lt 80 ] || fail "no $want after $spins spins"
 }
 
-# The Linux program's rendering at 96 dpi (Qt 6.4, the same fonts), read
-# with glyphs.py from its window: a bold "7" of the digit font, and "Zanfiro"
-# in small capitals: its capital, its small capitals, and where the word lies
-# in its box (left, top, width).
-readonly LINUX_SEVEN_STROKE=4.24
-readonly LINUX_ZANFIRO_HEIGHTS="21 14"
-readonly LINUX_ZANFIRO_BOX="1 4 117"
-
-glyphs() { python3 "$(dirname "$0")/glyphs.py" "$@"; }
-
-# Within $3 of each other, numbers with decimals.
-near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }'; }
-
 # On a win screenshot: the weight of a "7" and the letters of "Zanfiro" as
 # on Linux, within a pixel or two.
 look_like_linux() {
-    local shot=$1 heard stroke="" left w h x y heights capital small rest i=0
+    local shot=$1 heard stroke="" left w h x y i=0
     local names=("Prima cifra" "Seconda cifra" "Terza cifra")
     say "the digits' weight and the small capitals of 'Zanfiro' look as on Linux"
     # Which box shows the 7, as a screen reader reads it.
@@ -171,19 +158,8 @@ look_like_linux() {
     done
     [ -n "$stroke" ] || fail "no box shows a 7 on a win; read: $(echo $heard)"
 
-    # "Zanfiro"'s box, 16..145 x 200..265; touching letters count as one.
-    heights=$(glyphs heights "$shot" "$(client_crop 16 200 129 65)")
-    capital=${heights%% *}
-    rest=${heights#* }
-    small=$(tr ' ' '\n' <<<"$rest" | sort -n | tail -n1)
-    read -r want_capital want_small <<<"$LINUX_ZANFIRO_HEIGHTS"
-    near "$capital" "$want_capital" 2 && near "$small" "$want_small" 2 ||
-        fail "'Zanfiro' has letters $heights pixels high; Linux: $want_capital, then small capitals of $want_small"
-    read -r x y w h <<<"$(glyphs box "$shot" "$(client_crop 16 200 129 65)")"
-    read -r want_x want_y want_w <<<"$LINUX_ZANFIRO_BOX"
-    near "$x" "$want_x" 2 && near "$y" "$want_y" 2 && near "$w" "$want_w" 5 ||
-        fail "'Zanfiro' lies at $x,$y and is $w wide in its box; Linux: $want_x,$want_y and $want_w"
-    pass "'Zanfiro': capital $capital, small capitals $small pixels high, at $x,$y, $w wide (Linux $want_capital, $want_small, $want_x,$want_y, $want_w)"
+    # "Zanfiro"'s box: 16..145 x 200..265.
+    zanfiro_like_linux "$shot" "$(client_crop 16 200 129 65)"
 }
 
 session() {
