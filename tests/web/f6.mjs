@@ -23,7 +23,7 @@ let failed = false;
 try {
   browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: false, env,
-    args: ['--no-sandbox', '--no-first-run', '--no-default-browser-check', '--window-position=0,0',
+    args: ['--no-sandbox', '--disable-dev-shm-usage', '--no-first-run', '--no-default-browser-check', '--window-position=0,0',
       '--window-size=1000,700'],
   });
   const page = (await browser.pages())[0];
