@@ -5,8 +5,8 @@
 //   node bench/web.mjs [-n RUNS] [SITE_DIR]      (default: build/web/site, 15 runs)
 //
 // Each run opens a fresh browser context (nothing cached), navigates, clicks
-// "Gira" as soon as it is there and stops the clock at the first frame that
-// shows the three digits: the time from navigation start, read in the page.
+// "Gira" as soon as it is in the page and stops the clock at the first frame
+// that shows the three digits: the time from navigation start, read in the page.
 // The two pages take turns, run by run, so that a busy machine hurts both alike.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -43,18 +43,31 @@ const game = await serve(site);
 const bare = await serve(here);
 const browser = await launch();
 
+// Put into each page before its own scripts: as soon as "Gira" is in the
+// page, click it, and note the first frame that shows three digits. Measured
+// inside the page, so that the driver's round trips count for neither page.
+function watchFirstSpin() {
+  const digits = () => ['Prima', 'Seconda', 'Terza'].every((n) =>
+    /^[0-9]$/.test(document.querySelector(`[aria-label="${n} cifra"]`)?.textContent || ''));
+  window.__firstSpin = new Promise((resolve) => {
+    const observer = new MutationObserver(() => {
+      const gira = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Gira');
+      if (!gira) return;
+      observer.disconnect();
+      gira.click();
+      if (!digits()) throw new Error('no digits after the click');
+      requestAnimationFrame(() => resolve(performance.now()));
+    });
+    observer.observe(document, { childList: true, subtree: true });
+  });
+}
+
 async function firstSpin(url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  await page.evaluateOnNewDocument(watchFirstSpin);
   await page.goto(url, { waitUntil: 'domcontentloaded' });
-  const gira = await page.waitForSelector('aria/Gira[role="button"]');
-  await gira.click();
-  const ms = await page.evaluate(() => new Promise((resolve) => {
-    const digits = () => ['Prima', 'Seconda', 'Terza']
-      .every((n) => /^[0-9]$/.test(document.querySelector(`[aria-label="${n} cifra"]`).textContent));
-    if (!digits()) throw new Error('no digits after the click');
-    requestAnimationFrame(() => resolve(performance.now()));
-  }));
+  const ms = await page.evaluate(() => window.__firstSpin);
   await context.close();
   return ms;
 }

@@ -186,10 +186,17 @@ public:
     // Draws a picture again, at the page's current zoom.
     void draw(int control) noexcept
     {
-        if (control < 0 || static_cast<std::size_t>(control) >= m_pictures.size() || !m_pictures[control])
+        if (control < 0 || static_cast<std::size_t>(control) >= m_design.controls.size())
+            return;
+        const ControlDesign& c = m_design.controls[control];
+        if (c.kind != ControlKind::Image)
             return;
         try {
-            const ControlDesign& c = m_design.controls[control];
+            // Read at the first drawing, not at the start: the picture may never be shown.
+            if (!m_pictures[control])
+                m_pictures[control] = loadMetafileResource(c.picture);
+            if (!m_pictures[control])
+                return;
             const double scale = zf_canvas_begin(m_id, control);
             CanvasPainter painter(m_id, control);
             drawMetafile(painter, *m_pictures[control],
@@ -223,7 +230,6 @@ private:
         }
         case ControlKind::Image:
             zf_canvas(m_id, i, name.c_str(), r.x, r.y, r.width, r.height, c.visible, accessibleName.c_str());
-            m_pictures[i] = loadMetafileResource(c.picture);
             if (c.visible)  // else when first shown: nothing at start that can wait
                 draw(i);
             return;
@@ -248,7 +254,7 @@ private:
     int m_id;
     const FormDesign& m_design;
     WindowEvents& m_events;
-    std::vector<std::optional<Metafile>> m_pictures;  // per control: the drawings the canvases show
+    std::vector<std::optional<Metafile>> m_pictures;  // per control: the drawings the canvases show, once read
 };
 
 WebBackend::WebBackend()

@@ -4,6 +4,8 @@
 // The page ships no hook for this test: the counters below are put into the
 // page from outside, before its own scripts run.
 import assert from 'node:assert/strict';
+import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { launch, serve } from './lib.mjs';
 
 const site = process.argv[2];
@@ -407,7 +409,7 @@ await step('bad starts say why in the page: no JavaScript, no WebAssembly, opene
   await nowasm.close();
 
   const file = await context.newPage();
-  await file.goto('file://' + new URL(site + '/index.html', 'file:///').pathname, { waitUntil: 'load' });
+  await file.goto(pathToFileURL(resolve(site, 'index.html')).href, { waitUntil: 'load' });
   assert.match(await file.$eval('#status', (s) => s.textContent), /server web/);
   await file.close();
 });

@@ -10,6 +10,8 @@ export function launch() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     // Root in a container has no user namespaces for chromium's sandbox.
-    args: ['--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-extensions'],
+    // A container's /dev/shm can be too small for chromium's shared memory.
+    args: ['--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
+      '--disable-dev-shm-usage'],
   });
 }
