@@ -29,20 +29,25 @@ Icon loadIcon32(std::string_view name)
     return entry ? iconFromImage(ico, *entry, 32) : Icon();
 }
 
-Icon loadNearestIcon(std::string_view name, int side)
+std::optional<NearestIconImage> nearestIconImage(std::span<const std::uint8_t> ico, int side)
 {
-    const std::span<const std::uint8_t> ico = resource(name);
-    // Sides from the wanted one outwards, the larger first: an image drawn
-    // smaller loses less than one drawn larger.
-    for (int distance = 0; distance < 256; ++distance) {
+    // Sides from the wanted one outwards, the larger first.
+    for (int distance = 0; distance < 256 + side; ++distance) {
         for (const int candidate : {side + distance, side - distance}) {
             if (candidate < 1 || candidate > 256)
                 continue;
             if (const std::optional<IconEntry> entry = richestIconImage(ico, static_cast<unsigned>(candidate)))
-                return iconFromImage(ico, *entry, candidate);
+                return NearestIconImage{*entry, candidate};
         }
     }
-    return {};
+    return std::nullopt;
+}
+
+Icon loadNearestIcon(std::string_view name, int side)
+{
+    const std::span<const std::uint8_t> ico = resource(name);
+    const std::optional<NearestIconImage> nearest = nearestIconImage(ico, side);
+    return nearest ? iconFromImage(ico, nearest->entry, nearest->side) : Icon();
 }
 
 }  // namespace rt::win32

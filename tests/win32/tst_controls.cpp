@@ -3,10 +3,14 @@
 // them, and must hand it back as they found it: colours, mode and objects.
 #include "runtime/win32/controls.hpp"
 #include "runtime/win32/fonts.hpp"
+#include "runtime/win32/resources.hpp"
 
 #include <doctest/doctest.h>
 
 #include <windows.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -79,4 +83,28 @@ TEST_CASE("owner-drawn controls give the device context back as they found it")
             CHECK(stateOf(dc.get()) == before);
         }
     }
+}
+
+TEST_CASE("a picture box takes the icon's image nearest its device size, the larger of two as near")
+{
+    // An icon file's directory with 16-, 32- and 48-pixel images of 16 colours,
+    // and bytes enough for each image to lie inside the file.
+    std::vector<std::uint8_t> ico = {0, 0, 1, 0, 3, 0};
+    const std::uint8_t sides[] = {16, 32, 48};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::uint8_t offset = static_cast<std::uint8_t>(6 + 3 * 16 + i);
+        ico.insert(ico.end(), {sides[i], sides[i], 16, 0, 1, 0, 4, 0, 1, 0, 0, 0, offset, 0, 0, 0});
+    }
+    ico.insert(ico.end(), {0, 0, 0});
+    struct Case {
+        int wanted, found;
+    };
+    for (const Case c : {Case{16, 16}, Case{8, 16}, Case{20, 16}, Case{24, 32}, Case{32, 32}, Case{40, 48},
+                         Case{64, 48}, Case{300, 48}}) {
+        CAPTURE(c.wanted);
+        const auto nearest = rt::win32::nearestIconImage(ico, c.wanted);
+        REQUIRE(nearest.has_value());
+        CHECK(nearest->side == c.found);
+    }
+    CHECK_FALSE(rt::win32::nearestIconImage(std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0}, 32).has_value());
 }
