@@ -38,7 +38,11 @@ xvfb_pid=""
 keeper_pid=""
 cleanup() {
     [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
-    [ -n "$keeper_pid" ] && exec 4>&- && wait "$keeper_pid" 2>/dev/null
+    # Its input closed, the console ends.
+    if [ -n "$keeper_pid" ]; then
+        exec 4>&-
+        wait "$keeper_pid" 2>/dev/null
+    fi
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$tmp"
 }
@@ -73,8 +77,10 @@ export DISPLAY
 wineserver -k 2>/dev/null
 wineserver -w
 wineserver -p
-sleep 100000 | wine cmd >/dev/null 2>&1 &
+mkfifo "$tmp/keep"
+wine cmd <"$tmp/keep" >/dev/null 2>&1 &
 keeper_pid=$!
+exec 4>"$tmp/keep"
 
 measure() { python3 "$here/bench/measure_start.py" --final 700 wine "$1"; }
 

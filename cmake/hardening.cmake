@@ -6,9 +6,10 @@ include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
 # Only ELF toolchains: RELRO and immediate binding are ELF notions, and the
-# Windows build gets its protections from the PE linker instead.
+# Windows build gets its protections from the PE linker instead. WebAssembly
+# has neither, and its C library has no stack-protector guard to link.
 set(ZANFIRO_HARDENING_SUPPORTED OFF)
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32 AND NOT APPLE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32 AND NOT APPLE AND NOT EMSCRIPTEN)
     set(ZANFIRO_HARDENING_SUPPORTED ON)
     # Makes POSITION_INDEPENDENT_CODE add -pie when linking, not just -fPIE.
     check_pie_supported(LANGUAGES CXX)

@@ -28,10 +28,11 @@ int Form::indexOf(std::string_view name, int index) const noexcept
 
 void Form::checkDeclarations() const
 {
-    const auto refuse = [this](std::string_view what, std::string_view control) {
+    const auto refuse = [this](std::string_view what, std::string_view control, std::string_view why) {
         throw std::logic_error("form " + std::string(m_design.name) + ": " + std::string(what) + " "
-                               + std::string(control) + " is not a control of its design");
+                               + std::string(control) + " " + std::string(why));
     };
+    constexpr std::string_view kMissing = "is not a control of its design";
     for (const ControlDesign& control : m_design.controls)
         static_cast<void>(kindInfo(control.kind));
     for (const EventBinding& binding : events()) {
@@ -39,13 +40,13 @@ void Form::checkDeclarations() const
             continue;
         const int i = indexOf(binding.control, binding.index);
         if (i < 0)
-            refuse("event procedure for", binding.control);
+            refuse("event procedure for", binding.control, kMissing);
         if (binding.event == Event::Click && !kindInfo(m_design.controls[static_cast<std::size_t>(i)].kind).clickable)
-            refuse("click procedure for", binding.control);
+            refuse("click procedure for", binding.control, "names a control that cannot be clicked");
     }
     for (const Control* control : m_declared)
         if (indexOf(control->name(), control->index()) < 0)
-            refuse("member", control->name());
+            refuse("member", control->name(), kMissing);
 }
 
 void Form::load()

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test: the normal build, then the same
 # suite under AddressSanitizer, LeakSanitizer and UBSan, then the Windows
-# build under Wine, then a bounded fuzzing run of the metafile reader.
+# build under Wine, then the web page (the core's tests under node, the page
+# in headless chromium), then a bounded fuzzing run of the metafile reader.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -18,6 +19,8 @@ for preset in release asan; do
 done
 echo "== windows (cross-built with MinGW-w64, tested under Wine)"
 cmake --workflow --preset windows
+echo "== web (emscripten: the core's tests under node, the page in headless chromium)"
+cmake --workflow --preset web
 echo "== fuzz (metafile reader, 60 s)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -7,6 +7,8 @@
 #include "runtime/runtime.hpp"
 #include "runtime/win32/accessibility.hpp"
 #include "runtime/win32/controls.hpp"
+#include "runtime/win32/dialogkeys.hpp"
+#include "runtime/win32/dpi.hpp"
 #include "runtime/win32/fonts.hpp"
 #include "runtime/win32/text.hpp"
 
@@ -19,46 +21,30 @@ namespace rt::win32 {
 
 namespace {
 
-// Control ids start past IDOK and IDCANCEL, which the dialog manager sends
-// for Enter and Esc.
-constexpr int kFirstControlId = 100;
 constexpr wchar_t kFormClass[] = L"ZanfiroForm";
 
 HINSTANCE programInstance() { return GetModuleHandleW(nullptr); }
 
-// Functions of Windows 10 (1607 on), looked up so that older systems still
-// run the program at their one system DPI.
-template <class Function>
-Function user32Function(const char* name)
+// The system's own words for an error code, on one line.
+std::string systemMessage(DWORD code)
 {
-    const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
-    // Through void(*)(), the one function type any other converts to without warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = length ? narrow(std::wstring_view(text, length)) : std::string();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    return message.empty() ? "errore " + std::to_string(code) : message + " (" + std::to_string(code) + ")";
 }
 
-unsigned systemDpi()
+// A window the system would not make: the forms runtime's "out of memory",
+// with the system's reason beside it, for the message and stderr alike.
+RuntimeError creationError(DWORD code)
 {
-    const ScreenDc screen;
-    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
-    return dpi > 0 ? static_cast<unsigned>(dpi) : 96u;
-}
-
-unsigned windowDpi(HWND hwnd)
-{
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = user32Function<GetDpiForWindowFn>("GetDpiForWindow");
-    if (getDpiForWindow)
-        if (const UINT dpi = getDpiForWindow(hwnd))
-            return dpi;
-    return systemDpi();
-}
-
-void adjustWindowRect(RECT& rect, DWORD style, DWORD exStyle, unsigned dpi)
-{
-    using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const auto adjustForDpi = user32Function<AdjustFn>("AdjustWindowRectExForDpi");
-    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi))
-        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return RuntimeError(err::OutOfMemory,
+                        errorDescription(err::OutOfMemory) + " (CreateWindowEx: " + systemMessage(code) + ")");
 }
 
 // Fixed borders, a system menu and a close box, nothing to minimise or maximise with.
@@ -72,7 +58,7 @@ DWORD formExStyle(const FormDesign& design)
 class FormWindow final : public NativeWindow {
 public:
     FormWindow(const WindowPlan& plan, WindowEvents& events, ATOM formClass, HWND owner)
-        : m_design(plan.design), m_events(&events), m_focusOrder(plan.focusOrder.begin(), plan.focusOrder.end())
+        : m_design(plan.design), m_events(&events), m_keys(plan.focusOrder)
     {
         const unsigned dpi = systemDpi();
         const std::wstring title = fromDesign(m_design.caption);
@@ -81,13 +67,13 @@ public:
             x = scaled(toWholePixels(*m_design.left), dpi);
             y = scaled(toWholePixels(*m_design.top), dpi);
         }
-        const HWND dialogOwner = m_design.border == BorderStyle::FixedDialog ? owner : nullptr;
-        // WM_NCCREATE sets m_hwnd.
-        CreateWindowExW(formExStyle(m_design), MAKEINTATOM(formClass), title.c_str(), kFormStyle, x, y, 0, 0,
-                        dialogOwner, nullptr, programInstance(), this);
-        if (!m_hwnd)
-            throw RuntimeError(err::OutOfMemory);
+        // WM_NCCREATE sets m_hwnd, and WM_NCDESTROY clears it should creation fail later.
+        const HWND created = CreateWindowExW(formExStyle(m_design), MAKEINTATOM(formClass), title.c_str(), kFormStyle,
+                                             x, y, 0, 0, owner, nullptr, programInstance(), this);
+        if (!created || !m_hwnd)
+            throw creationError(GetLastError());
         m_dpi = windowDpi(m_hwnd);
+        setIcons();
     }
 
     // Apart from the constructor, so that a failure here still takes the window down.
@@ -101,31 +87,29 @@ public:
             ControlState& s = m_controls.emplace_back();
             s.design = &c;
             kind.load(s);
+            if (kindInfo(c.kind).hasCaption)
+                s.resolvedFont = resolveDesignFont(c.font);
             const std::wstring text = kindInfo(c.kind).hasCaption ? fromDesign(c.caption) : std::wstring();
-            const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style(c) | (c.visible ? WS_VISIBLE : 0);
+            const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style(s) | (c.visible ? WS_VISIBLE : 0);
             const DWORD exStyle = c.borderSingle ? WS_EX_CLIENTEDGE : 0;
             s.hwnd = CreateWindowExW(exStyle, kind.windowClass, text.c_str(), style, 0, 0, 0, 0, m_hwnd,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
                                      programInstance(), nullptr);
             if (!s.hwnd)
-                throw RuntimeError(err::OutOfMemory);
+                throw creationError(GetLastError());
             if (!c.accessibleName.empty())
                 nameControl(s.hwnd, fromDesign(c.accessibleName),
                             c.kind == ControlKind::Label ? AccessibleRole::StaticText : AccessibleRole::Graphic);
-            if (kindInfo(c.kind).clickable) {
-                if (c.isDefault)
-                    m_default = i;
-                if (c.isCancel)
-                    m_cancel = i;
-            }
+            const bool clickable = kindInfo(c.kind).clickable;
+            m_keys.add(s.hwnd, c.kind == ControlKind::CommandButton, clickable && c.isDefault,
+                       clickable && c.isCancel);
         }
         makeFonts();
-        layout(true);
+        layout();
         // Bottom first: each goes on top of those before it.
         for (const std::size_t i : plan.stacking)
             SetWindowPos(m_controls[i].hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        if (!m_focusOrder.empty())
-            m_lastFocus = m_controls[m_focusOrder.front()].hwnd;
+        m_keys.ready(m_hwnd);
     }
 
     ~FormWindow() override
@@ -158,8 +142,18 @@ public:
             }
         }
         auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (!self)
+        if (!self) {
+            // The hidden owner of the dialogs is the one window of this class
+            // without a form: closing it would take the dialogs it owns along.
+            if (message == WM_CLOSE)
+                return 0;
             return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+        if (message == WM_NCDESTROY) {
+            // Destroyed from outside (with its owner, say): nothing keeps the handle.
+            self->forgetWindow();
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
         // Nothing may unwind into the window system.
         try {
             return self->handleMessage(message, wParam, lParam);
@@ -168,15 +162,19 @@ public:
         }
     }
 
-    // Tab and Shift+Tab follow the design's focus order; the dialog manager
-    // would follow the z-order, which is the stacking. True when handled.
-    bool handleTab(const MSG& msg)
+    void forgetWindow()
     {
-        if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
-            return false;
-        moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
-        return true;
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        m_hwnd = nullptr;
+        m_keys.forget();
+        m_events = nullptr;
+        // The children went first.
+        for (ControlState& s : m_controls)
+            s.hwnd = nullptr;
     }
+
+    // Tab and Shift+Tab in the design's focus order; true when handled.
+    bool handleTab(const MSG& msg) { return m_keys.handleTab(msg); }
 
     HRESULT show() override
     {
@@ -202,6 +200,8 @@ public:
 
     HRESULT caption(std::size_t control, std::string& out) const override
     {
+        if (!m_hwnd)
+            return controlError(err::ObjectUnloaded);
         if (control >= m_controls.size())
             return controlError(err::ObjectNotSet);
         if (!kindInfo(m_controls[control].design->kind).hasCaption)
@@ -212,17 +212,26 @@ public:
 
     HRESULT setCaption(std::size_t control, std::string_view text) override
     {
+        if (!m_hwnd)
+            return controlError(err::ObjectUnloaded);
         if (control >= m_controls.size())
             return controlError(err::ObjectNotSet);
         if (!kindInfo(m_controls[control].design->kind).hasCaption)
             return controlError(err::NotSupported);
-        SetWindowTextW(m_controls[control].hwnd, widen(text).c_str());
-        valueChanged(m_controls[control].hwnd);
+        const HWND hwnd = m_controls[control].hwnd;
+        SetWindowTextW(hwnd, widen(text).c_str());
+        // A label that draws itself is drawn again with its new text.
+        if (m_controls[control].design->kind == ControlKind::Label &&
+            (GetWindowLongPtrW(hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_OWNERDRAW)
+            InvalidateRect(hwnd, nullptr, FALSE);
+        valueChanged(hwnd);
         return 0;
     }
 
     HRESULT setVisible(std::size_t control, bool visible) override
     {
+        if (!m_hwnd)
+            return controlError(err::ObjectUnloaded);
         if (control >= m_controls.size())
             return controlError(err::ObjectNotSet);
         ShowWindow(m_controls[control].hwnd, visible ? SW_SHOWNA : SW_HIDE);
@@ -244,15 +253,15 @@ private:
             onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
         case DM_GETDEFID:
-            return onGetDefId();
+            return m_keys.defaultId();
         case WM_NEXTDLGCTL:
-            onNextDlgCtl(wParam, lParam);
+            m_keys.nextControl(wParam, lParam);
             return 0;
         case WM_ACTIVATE:
-            onActivate(LOWORD(wParam) != WA_INACTIVE);
+            m_keys.activated(LOWORD(wParam) != WA_INACTIVE);
             return 0;
         case WM_SETFOCUS:
-            restoreFocus();
+            m_keys.restoreFocus();
             return 0;
         case WM_CLOSE:
             onClose();
@@ -268,23 +277,24 @@ private:
     void onCommand(int id, int code)
     {
         // Esc and Enter, from the dialog manager, when no focused button takes Enter.
-        if (id == IDCANCEL)
-            return press(m_cancel);
-        if (id == IDOK)
-            return press(m_default);
-        const std::optional<std::size_t> control = controlFromId(id);
+        if (id == IDCANCEL || id == IDOK) {
+            if (const std::optional<std::size_t> pressed = m_keys.pressedBy(id))
+                click(*pressed);  // may destroy this window: nothing after it
+            return;
+        }
+        const std::optional<std::size_t> control = m_keys.controlFromId(id);
         if (!control)
             return;
         // With BS_NOTIFY a quick second click comes as a double click.
         if (code == BN_CLICKED || code == BN_DOUBLECLICKED)
             click(*control);  // may destroy this window: nothing after it
         else if (code == BN_SETFOCUS)
-            updateDefaultButton();
+            m_keys.updateDefaultButton();
     }
 
     LRESULT onCtlColorStatic(HDC dc, HWND control)
     {
-        const std::optional<std::size_t> i = controlFromId(GetDlgCtrlID(control));
+        const std::optional<std::size_t> i = m_keys.controlFromId(GetDlgCtrlID(control));
         const ControlDesign* design = i ? m_controls[*i].design : nullptr;
         const Rgb* colour = design && design->foreColor ? &*design->foreColor : nullptr;
         SetTextColor(dc, colour ? RGB(colour->r, colour->g, colour->b) : GetSysColor(COLOR_BTNTEXT));
@@ -295,50 +305,12 @@ private:
 
     void onDrawItem(const DRAWITEMSTRUCT& item)
     {
-        const std::optional<std::size_t> i = controlFromId(static_cast<int>(item.CtlID));
+        const std::optional<std::size_t> i = m_keys.controlFromId(static_cast<int>(item.CtlID));
         if (!i)
             return;
         ControlState& s = m_controls[*i];
         if (const auto draw = win32Kind(s.design->kind).draw)
             draw(s, item, m_dpi);
-    }
-
-    LRESULT onGetDefId() const
-    {
-        if (!m_default)
-            return 0;
-        return MAKELRESULT(kFirstControlId + *m_default, DC_HASDEFID);
-    }
-
-    void onNextDlgCtl(WPARAM wParam, LPARAM lParam)
-    {
-        if (LOWORD(lParam))
-            SetFocus(reinterpret_cast<HWND>(wParam));
-        else
-            moveFocus(wParam ? -1 : 1);
-        updateDefaultButton();
-    }
-
-    // A top-level window that is not a dialog keeps no focus of its own:
-    // remember the focused control on leaving and give it back on return.
-    void onActivate(bool active)
-    {
-        if (!active) {
-            const HWND focus = GetFocus();
-            if (focus && IsChild(m_hwnd, focus))
-                m_lastFocus = focus;
-            return;
-        }
-        restoreFocus();
-    }
-
-    void restoreFocus()
-    {
-        HWND target = m_lastFocus;
-        if (!target || !IsWindowVisible(target) || !IsWindowEnabled(target))
-            target = focusable(0, 1);
-        SetFocus(target ? target : m_hwnd);
-        updateDefaultButton();
     }
 
     void onClose()
@@ -351,10 +323,32 @@ private:
     void onDpiChanged(unsigned dpi, const RECT& suggested)
     {
         m_dpi = dpi;
+        setIcons();
         makeFonts();
-        layout(false);
+        layoutControls();
+        // One move and resize, to where Windows suggests: the window keeps its
+        // place under the pointer while it crosses to the other monitor.
         SetWindowPos(m_hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // The class's icons are the program's at the system's DPI; a window on
+    // a monitor of another DPI gets its own, of the sizes Windows draws there.
+    void setIcons()
+    {
+        if (m_dpi == systemDpi() && !m_bigIcon)
+            return;
+        const auto metric = [this](int index) { return systemMetric(index, m_dpi); };
+        const auto load = [](int cx, int cy) {
+            return Icon(static_cast<HICON>(LoadImageW(programInstance(), MAKEINTRESOURCEW(1), IMAGE_ICON, cx, cy, 0)));
+        };
+        // The window lets go of the old icons before they are destroyed.
+        Icon big = load(metric(SM_CXICON), metric(SM_CYICON));
+        Icon small = load(metric(SM_CXSMICON), metric(SM_CYSMICON));
+        SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+        SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+        m_bigIcon = std::move(big);
+        m_smallIcon = std::move(small);
     }
 
     void makeFonts()
@@ -363,22 +357,24 @@ private:
             if (!kindInfo(s.design->kind).hasCaption)
                 continue;
             // The control lets go of the old font before it is deleted.
-            Font font = createFont(s.design->font, m_dpi);
+            Font font = createFont(s.resolvedFont, m_dpi);
+            if (s.resolvedFont.smallCaps)
+                s.smallFont = createFont(s.resolvedFont, m_dpi, kSmallCapsScale);
             SendMessageW(s.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
             s.font = std::move(font);
         }
     }
 
-    // Sizes (and places, when the design says where) the window and every
-    // control at the window's DPI.
-    void layout(bool placeWindow)
+    // Sizes and places, where the design says, the window and every control
+    // at the window's DPI.
+    void layout()
     {
         RECT frame{0, 0, scaled(toWholePixels(m_design.clientWidth), m_dpi),
                    scaled(toWholePixels(m_design.clientHeight), m_dpi)};
         adjustWindowRect(frame, kFormStyle, formExStyle(m_design), m_dpi);
         UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
         int x = 0, y = 0;
-        if (placeWindow && m_design.left && m_design.top) {
+        if (m_design.left && m_design.top) {
             // The design gives the client area's corner; the frame goes around it.
             x = scaled(toWholePixels(*m_design.left), m_dpi) + frame.left;
             y = scaled(toWholePixels(*m_design.top), m_dpi) + frame.top;
@@ -386,7 +382,11 @@ private:
             flags |= SWP_NOMOVE;
         }
         SetWindowPos(m_hwnd, nullptr, x, y, frame.right - frame.left, frame.bottom - frame.top, flags);
+        layoutControls();
+    }
 
+    void layoutControls()
+    {
         for (ControlState& s : m_controls) {
             const PixelRect box = win32Kind(s.design->kind).box(s);
             SetWindowPos(s.hwnd, nullptr, scaled(box.x, m_dpi), scaled(box.y, m_dpi), scaled(box.width, m_dpi),
@@ -395,84 +395,18 @@ private:
         }
     }
 
-    // The first control from position start in focus order, stepping by step,
-    // that can take the focus now.
-    HWND focusable(std::size_t start, int step) const
-    {
-        const std::size_t n = m_focusOrder.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t at = (start + n + static_cast<std::size_t>(step) * k) % n;
-            const HWND hwnd = m_controls[m_focusOrder[at]].hwnd;
-            if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
-                return hwnd;
-        }
-        return nullptr;
-    }
-
-    void moveFocus(int step)
-    {
-        const std::size_t n = m_focusOrder.size();
-        if (n == 0)
-            return;
-        const HWND focus = GetFocus();
-        std::size_t start = step > 0 ? 0 : n - 1;
-        for (std::size_t k = 0; k < n; ++k)
-            if (m_controls[m_focusOrder[k]].hwnd == focus)
-                start = (k + n + static_cast<std::size_t>(step)) % n;
-        if (const HWND next = focusable(start, step)) {
-            SetFocus(next);
-            updateDefaultButton();
-        }
-    }
-
-    // The button Enter presses is drawn as the default: the focused button,
-    // else the form's default button.
-    void updateDefaultButton()
-    {
-        const HWND focus = GetFocus();
-        const std::optional<std::size_t> focused =
-            focus && GetParent(focus) == m_hwnd ? controlFromId(GetDlgCtrlID(focus)) : std::nullopt;
-        const bool buttonFocused = focused && m_controls[*focused].design->kind == ControlKind::CommandButton;
-        for (std::size_t i = 0; i < m_controls.size(); ++i) {
-            if (m_controls[i].design->kind != ControlKind::CommandButton)
-                continue;
-            const bool isDefault = buttonFocused ? i == *focused : m_default == i;
-            const LONG_PTR want = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-            const HWND hwnd = m_controls[i].hwnd;
-            if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK) != want)
-                SendMessageW(hwnd, BM_SETSTYLE, static_cast<WPARAM>(want), TRUE);
-        }
-    }
-
-    void press(std::optional<std::size_t> control)
-    {
-        if (!control)
-            return;
-        const HWND hwnd = m_controls[*control].hwnd;
-        if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
-            click(*control);
-    }
-
     void click(std::size_t control)
     {
         if (WindowEvents* events = m_events)
             events->clicked(control);
     }
 
-    std::optional<std::size_t> controlFromId(int id) const
-    {
-        if (id < kFirstControlId || static_cast<std::size_t>(id - kFirstControlId) >= m_controls.size())
-            return std::nullopt;
-        return static_cast<std::size_t>(id - kFirstControlId);
-    }
-
     const FormDesign& m_design;
     WindowEvents* m_events;
-    std::vector<std::size_t> m_focusOrder;
+    DialogKeys m_keys;
     std::vector<ControlState> m_controls;  // parallel to the design's controls
-    std::optional<std::size_t> m_default, m_cancel;
     unsigned m_dpi = 96;
-    HWND m_lastFocus = nullptr;
+    Icon m_bigIcon, m_smallIcon;  // outlive the window, destroyed in the destructor's body
     HWND m_hwnd = nullptr;
     Announcer m_announcer;
 };
@@ -498,9 +432,24 @@ Win32Backend::Win32Backend(const ProjectHeader&)
     m_class = RegisterClassExW(&windowClass);
     if (!m_class)
         throw RuntimeError(err::OutOfMemory);
-    // May fail with no display; the windows then fail too, and say so.
-    m_owner = CreateWindowExW(0, MAKEINTATOM(m_class), L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr, instance,
-                              nullptr);
+}
+
+// Made with the first fixed dialog, not at start: most runs open none.
+HWND Win32Backend::dialogOwner()
+{
+    if (m_owner || m_ownerFailed)
+        return m_owner;
+    m_owner = CreateWindowExW(0, MAKEINTATOM(m_class), L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                              programInstance(), nullptr);
+    if (!m_owner) {
+        m_ownerFailed = true;
+        const std::string reason = systemMessage(GetLastError());
+        std::fprintf(stderr,
+                     "Zanfiro: la finestra nascosta che possiede i dialoghi non si crea (CreateWindowEx: %s): "
+                     "i dialoghi avranno un pulsante nella barra delle applicazioni\n",
+                     reason.c_str());
+    }
+    return m_owner;
 }
 
 Win32Backend::~Win32Backend()
@@ -512,7 +461,8 @@ Win32Backend::~Win32Backend()
 
 std::unique_ptr<NativeWindow> Win32Backend::createWindow(const WindowPlan& plan, WindowEvents& events)
 {
-    auto window = std::make_unique<FormWindow>(plan, events, m_class, m_owner);
+    const HWND owner = plan.design.border == BorderStyle::FixedDialog ? dialogOwner() : nullptr;
+    auto window = std::make_unique<FormWindow>(plan, events, m_class, owner);
     window->build(plan);
     return window;
 }

@@ -6,12 +6,14 @@
 #include "runtime/resources.hpp"
 #include "runtime/win32/metafilepainter.hpp"
 #include "runtime/win32/resources.hpp"
+#include "runtime/win32/text.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace rt::win32 {
 
@@ -24,9 +26,11 @@ COLORREF toColorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
 
 void fill(HDC dc, const RECT& r, COLORREF colour)
 {
-    // ETO_OPAQUE fills with the background colour: no brush to make for each band.
-    SetBkColor(dc, colour);
+    // ETO_OPAQUE fills with the background colour: no brush to make for each
+    // band. The DC is the system's: its colour goes back as it was.
+    const COLORREF previous = SetBkColor(dc, colour);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    SetBkColor(dc, previous);
 }
 
 // The sunken edge of a picture box, as DrawEdge(EDGE_SUNKEN) draws it but with
@@ -49,10 +53,14 @@ PixelRect designBox(const ControlState& s) { return controlRect(*s.design); }
 void loadNothing(ControlState&) {}
 
 // --- Labels: static text; the window fills them with the face colour and
-// their own text colour (WM_CTLCOLORSTATIC), so they are opaque.
+// their own text colour (WM_CTLCOLORSTATIC), so they are opaque. GDI has no
+// small capitals: a label whose font wants them draws itself.
 
-DWORD labelStyle(const ControlDesign& c)
+DWORD labelStyle(const ControlState& s)
 {
+    if (s.resolvedFont.smallCaps)
+        return SS_OWNERDRAW;
+    const ControlDesign& c = *s.design;
     DWORD style = SS_NOPREFIX;
     if (c.alignment == Alignment::Center)
         style |= SS_CENTER;
@@ -63,18 +71,72 @@ DWORD labelStyle(const ControlDesign& c)
     return style;
 }
 
+// The label's text on one line in small capitals, as Qt draws them: the
+// capitals at full size, the lowercase letters as capitals at the smaller
+// size, on one baseline; placed as the static control would place it.
+void drawSmallCaps(ControlState& s, const DRAWITEMSTRUCT& item, unsigned)
+{
+    const HDC dc = item.hDC;
+    const RECT& r = item.rcItem;
+    fill(dc, r, GetSysColor(COLOR_BTNFACE));
+    if (!s.font || !s.smallFont || !item.hwndItem)
+        return;
+    struct Piece {
+        std::wstring text;
+        HFONT font;
+        int width;
+    };
+    std::vector<Piece> pieces;
+    int total = 0;
+    for (const SmallCapsRun& run : smallCapsRuns(narrow(windowText(item.hwndItem)))) {
+        Piece piece{widen(run.text), run.small ? s.smallFont.get() : s.font.get(), 0};
+        const Selection select(dc, piece.font);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, piece.text.c_str(), static_cast<int>(piece.text.size()), &size);
+        piece.width = size.cx;
+        total += size.cx;
+        pieces.push_back(std::move(piece));
+    }
+    TEXTMETRICW metrics{};
+    {
+        const Selection select(dc, s.font.get());
+        GetTextMetricsW(dc, &metrics);
+    }
+    const ControlDesign& c = *s.design;
+    int x = r.left;
+    if (c.alignment == Alignment::Center)
+        x += (r.right - r.left - total) / 2;
+    else if (c.alignment == Alignment::Right)
+        x = r.right - total;
+    const int baseline = r.top + metrics.tmAscent;
+    const COLORREF colour = c.foreColor ? toColorRef(*c.foreColor) : GetSysColor(COLOR_BTNTEXT);
+    const COLORREF previousColour = SetTextColor(dc, colour);
+    const int previousMode = SetBkMode(dc, TRANSPARENT);
+    const UINT previousAlign = SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
+    for (const Piece& piece : pieces) {
+        const Selection select(dc, piece.font);
+        ExtTextOutW(dc, x, baseline, ETO_CLIPPED, &r, piece.text.c_str(), static_cast<UINT>(piece.text.size()),
+                    nullptr);
+        x += piece.width;
+    }
+    SetTextAlign(dc, previousAlign);
+    SetBkMode(dc, previousMode);
+    SetTextColor(dc, previousColour);
+}
+
 // --- Buttons: the system's push button. BS_NOTIFY reports focus, so that
 // the focused button becomes the one Enter presses.
 
-DWORD buttonStyle(const ControlDesign& c)
+DWORD buttonStyle(const ControlState& s)
 {
+    const ControlDesign& c = *s.design;
     return WS_TABSTOP | BS_NOTIFY | (c.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
 }
 
 // --- Image boxes: the metafile stretched to the box, drawn from its vectors
 // at the device's resolution and kept until the box changes size.
 
-DWORD ownerDrawnStyle(const ControlDesign&) { return SS_OWNERDRAW; }
+DWORD ownerDrawnStyle(const ControlState&) { return SS_OWNERDRAW; }
 
 void loadPicture(ControlState& s) { s.picture = loadMetafileResource(s.design->picture); }
 
@@ -104,7 +166,11 @@ void drawImage(ControlState& s, const DRAWITEMSTRUCT& item, unsigned)
 
 // --- Picture boxes: the icon in a sunken frame, the box sized to fit it.
 
-void loadIcon(ControlState& s) { s.icon = loadIcon32(s.design->picture); }
+void loadIcon(ControlState& s)
+{
+    s.icon = loadIcon32(s.design->picture);
+    s.iconSide = s.icon ? kIconSide : 0;
+}
 
 PixelRect pictureBox(const ControlState& s)
 {
@@ -120,6 +186,13 @@ void drawPicture(ControlState& s, const DRAWITEMSTRUCT& item, unsigned dpi)
     drawSunkenPanel(item.hDC, item.rcItem, band);
     if (s.icon) {
         const int side = scaled(kIconSide, dpi);
+        // At another DPI, the image nearest that size rather than the 32-pixel one stretched.
+        if (s.iconSide != side) {
+            if (Icon nearest = loadNearestIcon(s.design->picture, side)) {
+                s.icon = std::move(nearest);
+                s.iconSide = side;
+            }
+        }
         DrawIconEx(item.hDC, item.rcItem.left + 2 * band, item.rcItem.top + 2 * band, s.icon.get(), side, side, 0,
                    nullptr, DI_NORMAL);
     }
@@ -155,7 +228,7 @@ constexpr std::array kWin32Kinds{
     Win32ControlKind{ControlKind::Image, L"STATIC", &ownerDrawnStyle, &loadPicture, &designBox, &drawImage},
     Win32ControlKind{ControlKind::PictureBox, L"STATIC", &ownerDrawnStyle, &loadIcon, &pictureBox, &drawPicture},
     Win32ControlKind{ControlKind::Line, L"STATIC", &ownerDrawnStyle, &loadNothing, &lineArea, &drawLine},
-    Win32ControlKind{ControlKind::Label, L"STATIC", &labelStyle, &loadNothing, &designBox, nullptr},
+    Win32ControlKind{ControlKind::Label, L"STATIC", &labelStyle, &loadNothing, &designBox, &drawSmallCaps},
     Win32ControlKind{ControlKind::CommandButton, L"BUTTON", &buttonStyle, &loadNothing, &designBox, nullptr},
 };
 

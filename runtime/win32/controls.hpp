@@ -6,8 +6,10 @@
 #pragma once
 
 #include "runtime/design.hpp"
+#include "runtime/fonts.hpp"
 #include "runtime/geometry.hpp"
 #include "runtime/metafile.hpp"
+#include "runtime/win32/dpi.hpp"
 #include "runtime/win32/gdi.hpp"
 
 #include <windows.h>
@@ -20,9 +22,12 @@ namespace rt::win32 {
 struct ControlState {
     const ControlDesign* design = nullptr;
     HWND hwnd = nullptr;
+    ResolvedFont resolvedFont;       // captioned kinds: the font table's choice, made once
     Font font;                       // captioned kinds; made again when the DPI changes
+    Font smallFont;                  // small capitals, where the label draws them itself
     std::optional<Metafile> picture; // image boxes
-    Icon icon;                       // picture boxes
+    Icon icon;                       // picture boxes: the image nearest the device size
+    int iconSide = 0;                // the device side it was chosen for
     Bitmap rendered;                 // an image box's drawing, kept while its size holds
     SIZE renderedSize{};
 };
@@ -30,22 +35,17 @@ struct ControlState {
 struct Win32ControlKind {
     ControlKind kind;
     const wchar_t* windowClass;
-    DWORD (*style)(const ControlDesign& design);
+    DWORD (*style)(const ControlState& state);
     // Reads what the control shows from the program's resources.
     void (*load)(ControlState& state);
     // The control's box in logical pixels.
     PixelRect (*box)(const ControlState& state);
-    // Draws an owner-drawn control at the window's DPI; null for kinds the system draws.
+    // Draws an owner-drawn control at the window's DPI; null for kinds the
+    // system always draws.
     void (*draw)(ControlState& state, const DRAWITEMSTRUCT& item, unsigned dpi);
 };
 
 // The row of a kind; throws std::invalid_argument for a kind without a window.
 const Win32ControlKind& win32Kind(ControlKind kind);
-
-// Logical pixels to device pixels at a DPI.
-inline int scaled(int logical, unsigned dpi)
-{
-    return MulDiv(logical, static_cast<int>(dpi), 96);
-}
 
 }  // namespace rt::win32

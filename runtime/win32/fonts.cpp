@@ -4,7 +4,9 @@
 #include "runtime/fonts.hpp"
 #include "runtime/win32/text.hpp"
 
+#include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace rt::win32 {
 
@@ -33,29 +35,40 @@ bool hasOutlineFace(HDC dc, std::wstring_view face)
 
 }  // namespace
 
-std::wstring resolveFace(const std::optional<FontDesign>& design)
+ResolvedFont resolveDesignFont(const std::optional<FontDesign>& design)
 {
     const ScreenDc screen;
-    const ResolvedFont resolved = rt::resolveFont(design, [&screen](std::string_view family) {
+    return rt::resolveFont(design, [&screen](std::string_view family) {
         return hasOutlineFace(screen.get(), widen(family));
     });
-    // None of them: GDI's own mapping chooses a sans.
-    return resolved.family.empty() ? std::wstring(L"MS Shell Dlg 2") : widen(resolved.family);
 }
 
-Font createFont(const std::optional<FontDesign>& design, unsigned dpi)
+Font createFont(const ResolvedFont& resolved, unsigned dpi, double scale)
 {
     LOGFONTW font{};
     // A negative height is the em size, the pixel size the design means.
-    const int pixels = design ? design->pixelSize : kDialogFontPixels;
-    font.lfHeight = -MulDiv(pixels, static_cast<int>(dpi), 96);
-    font.lfWeight = design && design->bold ? FW_BOLD : FW_NORMAL;
+    font.lfHeight = -static_cast<LONG>(std::lround(resolved.pixelSize * scale * dpi / 96.0));
+    font.lfWeight = resolved.bold ? FW_BOLD : FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_TT_PRECIS;
     font.lfQuality = CLEARTYPE_QUALITY;
-    const std::wstring face = resolveFace(design);
+    // None of the table's families: GDI's own mapping chooses a sans.
+    const std::wstring face = resolved.family.empty() ? std::wstring(L"MS Shell Dlg 2") : widen(resolved.family);
     face.copy(font.lfFaceName, LF_FACESIZE - 1);
-    return Font(CreateFontIndirectW(&font));
+    Font made(CreateFontIndirectW(&font));
+    if (resolved.stretch == 100 || !made)
+        return made;
+    // GDI stretches through the average character width: the font's own, times the stretch.
+    const ScreenDc screen;
+    TEXTMETRICW metrics{};
+    {
+        const Selection select(screen.get(), made.get());
+        if (!GetTextMetricsW(screen.get(), &metrics) || metrics.tmAveCharWidth <= 0)
+            return made;
+    }
+    font.lfWidth = static_cast<LONG>(std::lround(metrics.tmAveCharWidth * resolved.stretch / 100.0));
+    Font stretched(CreateFontIndirectW(&font));
+    return stretched ? std::move(stretched) : std::move(made);
 }
 
 }  // namespace rt::win32

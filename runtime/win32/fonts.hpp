@@ -11,12 +11,13 @@
 
 namespace rt::win32 {
 
-// The face a control is drawn in, as the core's font table chooses it among
+// The font a control is drawn in, as the core's font table chooses it among
 // the outline fonts installed here. Bitmap faces are passed over: they cannot
 // grow with the DPI.
-std::wstring resolveFace(const std::optional<FontDesign>& design);
+ResolvedFont resolveDesignFont(const std::optional<FontDesign>& design);
 
-// The control's font at the given DPI (96 is one pixel per logical pixel).
-Font createFont(const std::optional<FontDesign>& design, unsigned dpi);
+// The resolved font at the given DPI (96 is one pixel per logical pixel),
+// stretched as the table says; scale shrinks it, for small capitals.
+Font createFont(const ResolvedFont& font, unsigned dpi, double scale = 1.0);
 
 }  // namespace rt::win32

@@ -2,7 +2,12 @@
 // GDI objects made from the program's resource files (runtime/resources.hpp).
 #pragma once
 
+#include "runtime/icondir.hpp"
 #include "runtime/win32/gdi.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
 
 #include <string_view>
 
@@ -10,5 +15,16 @@ namespace rt::win32 {
 
 // The 32 x 32 image with the most colours of the icon file name.
 Icon loadIcon32(std::string_view name);
+
+// The image of an icon file whose side is nearest to side, the larger of two
+// as near (an image drawn smaller loses less than one drawn larger), and its side.
+struct NearestIconImage {
+    IconEntry entry;
+    int side = 0;
+};
+std::optional<NearestIconImage> nearestIconImage(std::span<const std::uint8_t> ico, int side);
+
+// That image of the icon file name, at its own size.
+Icon loadNearestIcon(std::string_view name, int side);
 
 }  // namespace rt::win32

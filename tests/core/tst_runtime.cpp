@@ -255,7 +255,7 @@ TEST_CASE("a form whose declarations do not match its design is refused at load,
     MissingBinding binding;
     CHECK(refusal(binding) == "form Broken: event procedure for Command7 is not a control of its design");
     ClickOnLabel label;
-    CHECK(refusal(label).rfind("form Broken: click procedure for Label1 ", 0) == 0);
+    CHECK(refusal(label) == "form Broken: click procedure for Label1 names a control that cannot be clicked");
     CHECK(t.backend.windows().empty());
 
     // The game's own forms pass.

@@ -53,7 +53,8 @@ WINDOWS_CASES = [
     (["--bogus"], {}, None, "--bogus", 2),
     (["gioco.sav"], {}, None, "gioco.sav", 2),
     (["-platform", "offscreen"], {}, None, "-platform", 2),
-    ([], {}, None, "Errore di run-time", 1),
+    # The system's reason comes with the error: what CreateWindowEx said.
+    ([], {}, None, "Errore di run-time '7': Memoria esaurita (CreateWindowEx: ", 1),
 ]
 
 

@@ -139,6 +139,8 @@ session() {
     # Return presses "Gira", the focused default: every empty box gets a digit.
     say "Return in the main window fills the three digit boxes"
     shot "$main" "$shots/1-before-spin.png"
+    # The figures the Windows build is held to.
+    zanfiro_like_linux "$shots/1-before-spin.png" 129x65+16+200
     local left before=()
     for left in $BOX_LEFTS; do
         [ "$(crop_colours "$shots/1-before-spin.png" "$(box_inside "$left" 1)")" -eq 1 ] ||

@@ -137,6 +137,31 @@ spin_until() {
     [ "$spins" -lt 80 ] || fail "no $want after $spins spins"
 }
 
+# On a win screenshot: the weight of a "7" and the letters of "Zanfiro" as
+# on Linux, within a pixel or two.
+look_like_linux() {
+    local shot=$1 heard stroke="" left w h x y i=0
+    local names=("Prima cifra" "Seconda cifra" "Terza cifra")
+    say "the digits' weight and the small capitals of 'Zanfiro' look as on Linux"
+    # Which box shows the 7, as a screen reader reads it.
+    heard=$(wininfo accessible "$MAIN_TITLE")
+    for left in $BOX_LEFTS; do
+        if grep -qx "29 ${names[$i]}=7" <<<"$heard"; then
+            IFS='x+' read -r w h x y <<<"$(box_inside "$left" 1)"
+            stroke=$(glyphs stroke "$shot" "$(client_crop "$x" "$y" "$w" "$h")")
+            near "$stroke" "$LINUX_SEVEN_STROKE" 0.6 ||
+                fail "a '7' has strokes $stroke pixels wide on average, Linux's $LINUX_SEVEN_STROKE: not bold?"
+            pass "a '7' has strokes $stroke pixels wide on average (Linux $LINUX_SEVEN_STROKE)"
+            break
+        fi
+        i=$((i + 1))
+    done
+    [ -n "$stroke" ] || fail "no box shows a 7 on a win; read: $(echo $heard)"
+
+    # "Zanfiro"'s box: 16..145 x 200..265.
+    zanfiro_like_linux "$shot" "$(client_crop 16 200 129 65)"
+}
+
 session() {
     set_dpi 96
     start_program
@@ -188,6 +213,7 @@ session() {
     cp "$tmp/spin.png" "$shots/3-win.png"
     [ "$(crop_sum "$tmp/spin.png" "$(banner_crop 1)")" != "$banner_empty" ] || fail "a win without 'Hai Vinto!'"
     pass "banknotes and 'Hai Vinto!' after $spun spin(s)"
+    look_like_linux "$tmp/spin.png"
     spin_until loss 1
     [ "$(crop_sum "$tmp/spin.png" "$(banner_crop 1)")" = "$banner_empty" ] || fail "'Hai Vinto!' stayed after a loss"
     pass "both gone again after $spun more spin(s)"

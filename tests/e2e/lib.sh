@@ -144,6 +144,38 @@ box_inside() {
 
 readonly BOX_LEFTS="128 240 352"
 
+# The Linux program's rendering at 96 dpi (Qt 6.4, Comic Neue, DejaVu Serif),
+# read with glyphs.py: a bold "7" of the digit font, and "Zanfiro" in small
+# capitals, its capital and small capitals' heights and where the word lies in
+# its box (left, top, width). e2e.sh checks that Linux still draws so;
+# e2e_wine.sh, that Windows draws alike.
+readonly LINUX_SEVEN_STROKE=4.24
+readonly LINUX_ZANFIRO_HEIGHTS="21 14"
+readonly LINUX_ZANFIRO_BOX="1 4 117"
+
+glyphs() { python3 "$(dirname "${BASH_SOURCE[0]}")/glyphs.py" "$@"; }
+
+# Within $3 of each other, numbers with decimals.
+near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }'; }
+
+# "Zanfiro" in the crop $2 (its label's box) of screenshot $1: its capital,
+# the tallest of the rest (touching letters count as one) and the word's place
+# and width, within a pixel or two of the Linux rendering.
+zanfiro_like_linux() {
+    local shot=$1 crop=$2 heights capital small x y w h want_capital want_small want_x want_y want_w
+    heights=$(glyphs heights "$shot" "$crop")
+    capital=${heights%% *}
+    small=$(tr ' ' '\n' <<<"${heights#* }" | sort -n | tail -n1)
+    read -r want_capital want_small <<<"$LINUX_ZANFIRO_HEIGHTS"
+    near "$capital" "$want_capital" 2 && near "$small" "$want_small" 2 ||
+        fail "'Zanfiro' has letters $heights pixels high; Linux: $want_capital, then small capitals of $want_small"
+    read -r x y w h <<<"$(glyphs box "$shot" "$crop")"
+    read -r want_x want_y want_w <<<"$LINUX_ZANFIRO_BOX"
+    near "$x" "$want_x" 2 && near "$y" "$want_y" 2 && near "$w" "$want_w" 5 ||
+        fail "'Zanfiro' lies at $x,$y and is $w wide in its box; Linux: $want_x,$want_y and $want_w"
+    pass "'Zanfiro': capital $capital, small capitals $small pixels high, at $x,$y, $w wide (Linux $want_capital, $want_small, $want_x,$want_y, $want_w)"
+}
+
 boxes_sum() {
     local file=$1 s=$2 sum="" left
     for left in $BOX_LEFTS; do

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// The browser backend: each window an element of the page, controls as DOM
+// elements (real buttons), the banknotes on a canvas, the beep through Web
+// Audio, announcements through a live region. The page owns the event loop,
+// so run() returns at once and the page calls the windows' events.
+//
+// [X] Windows: title bar with caption and close box, designed or cascaded
+//     placement, brought forward on a click, moved by their title bars
+// [X] Controls: labels, buttons, the metafile on a canvas at the device pixel
+//     ratio (drawn again when the zoom changes), the icon, lines
+// [X] Keys: Enter, Space, Esc, Tab and Shift+Tab in focus order, Alt+access
+//     key, F6 or Ctrl+F6 to the next window
+// [X] Fonts: the Linux build's faces, shipped as subsets with the page
+// [X] Sound: one Web Audio beep; silent where the page has no audio
+// [X] Screen readers: non-modal dialogs named by their titles, live region
+// [X] Errors: an in-page message box; the end: a line offering to start again
+// [ ] Window icons in the title bars (the page's favicon shows it instead)
+#pragma once
+
+#include "runtime/backend.hpp"
+
+#include <map>
+#include <memory>
+
+namespace rt::web {
+
+class WebWindow;
+
+class WebBackend final : public Backend {
+public:
+    WebBackend();
+    ~WebBackend() override;
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+
+    // The backend the page's events go to; null before the start and after the program's memory is released.
+    static WebBackend* current() noexcept;
+    WebWindow* window(int id) const noexcept;
+    void forget(int id) noexcept;
+
+    std::unique_ptr<NativeWindow> createWindow(const WindowPlan& plan, WindowEvents& events) override;
+    void beep() override;
+    void reportError(std::string_view title, std::string_view message) override;
+    bool runBlocks() const override;
+    int run() override;
+    void finished(int status) override;
+
+private:
+    std::map<int, WebWindow*> m_windows;
+    int m_nextId = 1;
+};
+
+}  // namespace rt::web

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/win32/dialogkeys.hpp"
+
+namespace rt::win32 {
+
+void DialogKeys::add(HWND control, bool pushButton, bool isDefault, bool isCancel)
+{
+    const std::size_t index = m_controls.size();
+    m_controls.push_back(control);
+    m_pushButtons.push_back(pushButton);
+    if (isDefault)
+        m_default = index;
+    if (isCancel)
+        m_cancel = index;
+}
+
+void DialogKeys::ready(HWND window)
+{
+    m_window = window;
+    if (!m_focusOrder.empty())
+        m_lastFocus = m_controls[m_focusOrder.front()];
+}
+
+void DialogKeys::forget()
+{
+    m_window = nullptr;
+    m_lastFocus = nullptr;
+    // The children went first.
+    for (HWND& control : m_controls)
+        control = nullptr;
+}
+
+std::optional<std::size_t> DialogKeys::controlFromId(int id) const
+{
+    if (id < kFirstControlId || static_cast<std::size_t>(id - kFirstControlId) >= m_controls.size())
+        return std::nullopt;
+    return static_cast<std::size_t>(id - kFirstControlId);
+}
+
+bool DialogKeys::handleTab(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+        return false;
+    moveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+    return true;
+}
+
+LRESULT DialogKeys::defaultId() const
+{
+    if (!m_default)
+        return 0;
+    return MAKELRESULT(kFirstControlId + *m_default, DC_HASDEFID);
+}
+
+void DialogKeys::nextControl(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(lParam))
+        SetFocus(reinterpret_cast<HWND>(wParam));
+    else
+        moveFocus(wParam ? -1 : 1);
+    updateDefaultButton();
+}
+
+// A top-level window that is not a dialog keeps no focus of its own.
+void DialogKeys::activated(bool active)
+{
+    if (!active) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(m_window, focus))
+            m_lastFocus = focus;
+        return;
+    }
+    restoreFocus();
+}
+
+void DialogKeys::restoreFocus()
+{
+    HWND target = m_lastFocus;
+    if (!target || !IsWindowVisible(target) || !IsWindowEnabled(target))
+        target = focusable(0, 1);
+    SetFocus(target ? target : m_window);
+    updateDefaultButton();
+}
+
+// The button Enter presses is drawn as the default: the focused button,
+// else the form's default button.
+void DialogKeys::updateDefaultButton()
+{
+    const HWND focus = GetFocus();
+    const std::optional<std::size_t> focused =
+        focus && GetParent(focus) == m_window ? controlFromId(GetDlgCtrlID(focus)) : std::nullopt;
+    const bool buttonFocused = focused && m_pushButtons[*focused];
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (!m_pushButtons[i])
+            continue;
+        const bool isDefault = buttonFocused ? i == *focused : m_default == i;
+        const LONG_PTR want = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        const HWND hwnd = m_controls[i];
+        if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK) != want)
+            SendMessageW(hwnd, BM_SETSTYLE, static_cast<WPARAM>(want), TRUE);
+    }
+}
+
+std::optional<std::size_t> DialogKeys::pressedBy(int commandId) const
+{
+    const std::optional<std::size_t> control =
+        commandId == IDOK ? m_default : commandId == IDCANCEL ? m_cancel : std::nullopt;
+    if (!control)
+        return std::nullopt;
+    const HWND hwnd = m_controls[*control];
+    if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd))
+        return std::nullopt;
+    return control;
+}
+
+// The first control from position start in focus order, stepping by step,
+// that can take the focus now.
+HWND DialogKeys::focusable(std::size_t start, int step) const
+{
+    const std::size_t n = m_focusOrder.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t at = (start + n + static_cast<std::size_t>(step) * k) % n;
+        const HWND hwnd = m_controls[m_focusOrder[at]];
+        if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
+            return hwnd;
+    }
+    return nullptr;
+}
+
+void DialogKeys::moveFocus(int step)
+{
+    const std::size_t n = m_focusOrder.size();
+    if (n == 0)
+        return;
+    const HWND focus = GetFocus();
+    std::size_t start = step > 0 ? 0 : n - 1;
+    for (std::size_t k = 0; k < n; ++k)
+        if (m_controls[m_focusOrder[k]] == focus)
+            start = (k + n + static_cast<std::size_t>(step)) % n;
+    if (const HWND next = focusable(start, step)) {
+        SetFocus(next);
+        updateDefaultButton();
+    }
+}
+
+}  // namespace rt::win32

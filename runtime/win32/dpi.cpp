@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/win32/dpi.hpp"
+
+#include "runtime/win32/gdi.hpp"
+
+namespace rt::win32 {
+
+namespace {
+
+template <class Function>
+Function user32Function(const char* name)
+{
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+    // Through void(*)(), the one function type any other converts to without warning.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+}  // namespace
+
+unsigned systemDpi()
+{
+    const ScreenDc screen;
+    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+    return dpi > 0 ? static_cast<unsigned>(dpi) : 96u;
+}
+
+unsigned windowDpi(HWND hwnd)
+{
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = user32Function<GetDpiForWindowFn>("GetDpiForWindow");
+    if (getDpiForWindow)
+        if (const UINT dpi = getDpiForWindow(hwnd))
+            return dpi;
+    return systemDpi();
+}
+
+void adjustWindowRect(RECT& rect, DWORD style, DWORD exStyle, unsigned dpi)
+{
+    using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = user32Function<AdjustFn>("AdjustWindowRectExForDpi");
+    if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, dpi))
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+}
+
+int systemMetric(int index, unsigned dpi)
+{
+    using MetricsForDpiFn = int(WINAPI*)(int, UINT);
+    static const auto metricsForDpi = user32Function<MetricsForDpiFn>("GetSystemMetricsForDpi");
+    if (metricsForDpi)
+        return metricsForDpi(index, dpi);
+    return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(systemDpi()));
+}
+
+}  // namespace rt::win32

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// Does Chromium hand F6 and Ctrl+F6 to the page? A browser window keeps some
+// keys for itself, and DevTools' key events skip that question, so here a
+// real (headful) chromium in a private Xvfb gets real X key presses from
+// xdotool. Run: node f6.mjs SITE_DIR
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import puppeteer from 'puppeteer-core';
+import { serve } from './server.mjs';
+
+const site = process.argv[2];
+// -displayfd: Xvfb picks a free display and says which.
+const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
+  { stdio: ['ignore', 'pipe', 'ignore'] });
+const display = await new Promise((resolve, reject) => {
+  xvfb.stdout.once('data', (d) => resolve(':' + String(d).trim()));
+  xvfb.once('exit', () => reject(new Error('Xvfb did not start')));
+});
+const env = { ...process.env, DISPLAY: display };
+const server = await serve(site);
+let browser;
+let failed = false;
+try {
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: false, env,
+    args: ['--no-sandbox', '--disable-dev-shm-usage', '--no-first-run', '--no-default-browser-check', '--window-position=0,0',
+      '--window-size=1000,700'],
+  });
+  const page = (await browser.pages())[0];
+  await page.goto(server.url, { waitUntil: 'load' });
+  await page.waitForSelector('aria/Gira[role="button"]');
+  await page.click('aria/Come si gioca?[role="button"]');
+  const id = execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'chromium'], { env })
+    .toString().trim().split('\n')[0];
+  execFileSync('xdotool', ['windowfocus', '--sync', id], { env });
+  const title = () => document.activeElement?.closest('section')?.querySelector('.title')
+    ?.textContent.replace(/ +/g, ' ') || 'not the page';
+  const steps = [['F6', 'Zanfiro by Dunvaro (r)'], ['ctrl+F6', 'Informazioni su Zanfiro (c)'],
+    ['shift+F6', 'Zanfiro by Dunvaro (r)'], ['ctrl+F6', 'Informazioni su Zanfiro (c)']];
+  const seen = [];
+  for (const [key, expected] of steps) {
+    execFileSync('xdotool', ['key', '--window', id, '--clearmodifiers', key], { env });
+    // The key travels through the X server and the browser process first.
+    await page.waitForFunction((want) => (document.activeElement?.closest('section')?.querySelector('.title')
+      ?.textContent.replace(/ +/g, ' ') || 'not the page') === want, { timeout: 3000 }, expected).catch(() => {});
+    seen.push(`${key}: ${await page.evaluate(title)}`);
+  }
+  assert.deepEqual(seen, steps.map(([key, expected]) => `${key}: ${expected}`));
+  console.log('ok   F6 and Ctrl+F6 pressed on a real chromium window reach the page\n' + seen.join('\n'));
+} catch (e) {
+  failed = true;
+  console.log(`FAIL F6 and Ctrl+F6 pressed on a real chromium window reach the page\n     ${e.message}`);
+} finally {
+  if (browser) await browser.close();
+  await server.close();
+  xvfb.kill();
+}
+process.exit(failed ? 1 : 0);

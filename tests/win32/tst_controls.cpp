@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// The owner-drawn controls draw into the device context the system lends
+// them, and must hand it back as they found it: colours, mode and objects.
+#include "runtime/win32/controls.hpp"
+#include "runtime/win32/fonts.hpp"
+#include "runtime/win32/resources.hpp"
+
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using rt::ControlDesign;
+using rt::ControlKind;
+
+struct DcState {
+    COLORREF background, text;
+    int backgroundMode;
+    HGDIOBJ pen, brush, font, bitmap;
+    friend bool operator==(const DcState&, const DcState&) = default;
+};
+
+DcState stateOf(HDC dc)
+{
+    return {GetBkColor(dc),
+            GetTextColor(dc),
+            GetBkMode(dc),
+            GetCurrentObject(dc, OBJ_PEN),
+            GetCurrentObject(dc, OBJ_BRUSH),
+            GetCurrentObject(dc, OBJ_FONT),
+            GetCurrentObject(dc, OBJ_BITMAP)};
+}
+
+}  // namespace
+
+TEST_CASE("owner-drawn controls give the device context back as they found it")
+{
+    const ControlDesign designs[] = {
+        {.name = "image", .kind = ControlKind::Image, .left = 0, .top = 0, .width = 1500, .height = 1200},
+        {.name = "picture", .kind = ControlKind::PictureBox, .left = 0, .top = 0, .width = 600, .height = 600},
+        {.name = "level line", .kind = ControlKind::Line, .x1 = 150, .y1 = 300, .x2 = 1500, .y2 = 300},
+        {.name = "slanted line", .kind = ControlKind::Line, .x1 = 150, .y1 = 150, .x2 = 1500, .y2 = 1200,
+         .lineWidth = 2},
+        // Drawn by the label itself wherever the face stands in with small capitals.
+        {.name = "small capitals", .kind = ControlKind::Label, .caption = "Zanfiro", .left = 0, .top = 0,
+         .width = 1500, .height = 600, .font = rt::FontDesign{"Copperplate Gothic Bold", 27, true}},
+    };
+    for (const unsigned dpi : {96u, 192u}) {
+        for (const ControlDesign& design : designs) {
+            CAPTURE(design.name);
+            CAPTURE(dpi);
+            const rt::win32::Win32ControlKind& kind = rt::win32::win32Kind(design.kind);
+            REQUIRE(static_cast<bool>(kind.draw));
+            rt::win32::ControlState state;
+            state.design = &design;
+            kind.load(state);
+            state.resolvedFont = rt::win32::resolveDesignFont(design.font);
+            state.font = rt::win32::createFont(state.resolvedFont, dpi);
+            state.smallFont = rt::win32::createFont(state.resolvedFont, dpi, rt::kSmallCapsScale);
+            const rt::PixelRect box = kind.box(state);
+            const int width = rt::win32::scaled(box.width, dpi), height = rt::win32::scaled(box.height, dpi);
+
+            const rt::win32::MemoryDc dc(CreateCompatibleDC(nullptr));
+            const rt::win32::Bitmap bitmap(CreateBitmap(width, height, 1, 32, nullptr));
+            REQUIRE(dc);
+            REQUIRE(bitmap);
+            const rt::win32::Selection select(dc.get(), bitmap.get());
+            SetBkColor(dc.get(), RGB(1, 2, 3));
+            SetTextColor(dc.get(), RGB(4, 5, 6));
+            SetBkMode(dc.get(), TRANSPARENT);
+            const DcState before = stateOf(dc.get());
+
+            DRAWITEMSTRUCT item{};
+            item.CtlType = ODT_STATIC;
+            item.itemAction = ODA_DRAWENTIRE;
+            item.hDC = dc.get();
+            item.rcItem = RECT{0, 0, width, height};
+            kind.draw(state, item, dpi);
+            CHECK(stateOf(dc.get()) == before);
+        }
+    }
+}
+
+TEST_CASE("a picture box takes the icon's image nearest its device size, the larger of two as near")
+{
+    // An icon file's directory with 16-, 32- and 48-pixel images of 16 colours,
+    // and bytes enough for each image to lie inside the file.
+    std::vector<std::uint8_t> ico = {0, 0, 1, 0, 3, 0};
+    const std::uint8_t sides[] = {16, 32, 48};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::uint8_t offset = static_cast<std::uint8_t>(6 + 3 * 16 + i);
+        ico.insert(ico.end(), {sides[i], sides[i], 16, 0, 1, 0, 4, 0, 1, 0, 0, 0, offset, 0, 0, 0});
+    }
+    ico.insert(ico.end(), {0, 0, 0});
+    struct Case {
+        int wanted, found;
+    };
+    for (const Case c : {Case{16, 16}, Case{8, 16}, Case{20, 16}, Case{24, 32}, Case{32, 32}, Case{40, 48},
+                         Case{64, 48}, Case{300, 48}}) {
+        CAPTURE(c.wanted);
+        const auto nearest = rt::win32::nearestIconImage(ico, c.wanted);
+        REQUIRE(nearest.has_value());
+        CHECK(nearest->side == c.found);
+    }
+    CHECK_FALSE(rt::win32::nearestIconImage(std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0}, 32).has_value());
+}
