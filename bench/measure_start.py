@@ -6,11 +6,13 @@ and bench/startup_wine.sh.
     measure_start.py [--final SETTLE_MS] PROGRAM [ARGS...]
 
 Prints "MAPPED_MS PAINTED_MS RSS_KB PSS_KB CPU_MS", times from just before the
-process starts; CPU_MS is the time its threads have spent on a CPU by then. Mapped: the first top-level window of some size is mapped (MapNotify on
-the root). Painted: its corner is no longer the black of the root behind it;
+process starts; CPU_MS is the time its threads have spent on a CPU by then.
+Mapped: the first top-level window of some size is mapped (MapNotify on the
+root). Painted: its corner is no longer the black of the root behind it;
 with --final, the window shows its final picture: the moment its whole image
-last changed, once it has then stayed the same for SETTLE_MS. Memory and CPU
-time are read from /proc/PID at that moment.
+last changed, once it has then stayed the same for SETTLE_MS, and a sixth
+field FIRST_MS gives the first paint as above. Memory and CPU time are read
+from /proc/PID at that moment.
 
 Speaks the X protocol itself, because polling with xdotool or ImageMagick costs
 tens of milliseconds a look and would swamp what it measures.
@@ -74,8 +76,10 @@ class X:
 
 
 def final_picture(x, window, size, proc, settle_ns, deadline):
-    """When the window's image last changed, once it has stayed for settle_ns."""
-    last, since = None, None
+    """When the window's image last changed, once it has stayed for settle_ns,
+    and when its corner first stopped being black."""
+    last, since, first = None, None, None
+    corner = (4 * size[0] + 4) * 4  # pixel (4, 4) of 32-bit rows
     while True:
         now = time.monotonic_ns()
         if now > deadline or proc.poll() is not None:
@@ -84,10 +88,12 @@ def final_picture(x, window, size, proc, settle_ns, deadline):
         now = time.monotonic_ns()
         if data is not None:
             digest = hashlib.blake2b(data, digest_size=16).digest()
+            if first is None and struct.unpack_from("<I", data, corner)[0] & 0xFFFFFF:
+                first = now
             if digest != last:
                 last, since = digest, now
             elif now - since >= settle_ns:
-                return since
+                return since, first if first is not None else since
         time.sleep(0.0005)
 
 
@@ -124,7 +130,7 @@ def main():
         mapped = time.monotonic_ns()
         deadline = mapped + 20_000_000_000
         if settle_ns is not None:
-            painted = final_picture(x, window, sizes[window], proc, settle_ns, deadline)
+            painted, first = final_picture(x, window, sizes[window], proc, settle_ns, deadline)
         else:
             # Unpainted, the window shows the black root through it.
             while not x.pixel(window, 4, 4):
@@ -148,7 +154,10 @@ def main():
     finally:
         proc.terminate()
         proc.wait()
-    print((mapped - start) / 1e6, (painted - start) / 1e6, memory["Rss"], memory["Pss"], cpu_ns / 1e6)
+    fields = [(mapped - start) / 1e6, (painted - start) / 1e6, memory["Rss"], memory["Pss"], cpu_ns / 1e6]
+    if settle_ns is not None:
+        fields.append((first - start) / 1e6)
+    print(*fields)
 
 
 main()

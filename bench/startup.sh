@@ -2,44 +2,81 @@
 # SPDX-License-Identifier: MIT
 # How much slower and bigger Zanfiro starts than a bare Qt Widgets window.
 #
-#   bench/startup.sh [-n RUNS] [ZANFIRO BASELINE]
+#   bench/startup.sh [-n RUNS] [-c nobus|desktop|both] [ZANFIRO BASELINE]
 #
 # Defaults: build/release/zanfiro and build/release/bench/baseline (configure
-# with -DZANFIRO_BENCHMARKS=ON), 15 runs each. In a private Xvfb the two
+# with -DZANFIRO_BENCHMARKS=ON), 15 runs each, both cases:
+#   nobus    no session bus: Qt's accessibility bridge has libdbus launch one
+#            (dbus-launch, then found again on the display by later runs);
+#   desktop  as a desktop starts a program: inside a running session bus
+#            with the accessibility bus up (at-spi-bus-launcher
+#            --launch-immediately, as its autostart entry runs it) and no
+#            screen reader, so the programs ask and leave accessibility off.
+# Each case has its own XDG_RUNTIME_DIR and HOME. In a private Xvfb the two
 # programs take turns, run by run, so that a busy machine hurts both alike.
 # Each run times, from just before the process starts: its main window being
-# mapped (MapNotify on the root) and painted (its corner no longer the black
-# of the root behind it), then reads Rss and Pss from /proc/PID/smaps_rollup.
-# Prints the medians and the ratios Zanfiro / baseline.
+# mapped (MapNotify on the root), first painted (its corner no longer the
+# black of the root behind it) and showing its final picture (its whole image
+# unchanged for 300 ms after its last change); then reads Rss and Pss from
+# /proc/PID/smaps_rollup and the CPU time its threads have used, which a busy
+# machine changes least. Prints the medians, the ratios Zanfiro / baseline,
+# and the quartiles of the final picture's times.
 
 set -u -o pipefail
 
 runs=15
-if [ "${1:-}" = "-n" ]; then
-    runs=${2:?-n needs a number}
-    shift 2
-fi
+cases="nobus desktop"
+while [ $# -gt 0 ]; do
+    case $1 in
+        -n) runs=${2:?-n needs a number}; shift 2 ;;
+        -c)
+            case ${2:-} in
+                nobus|desktop) cases=$2 ;;
+                both) cases="nobus desktop" ;;
+                *) echo "startup: -c takes nobus, desktop or both" >&2; exit 2 ;;
+            esac
+            shift 2 ;;
+        *) break ;;
+    esac
+done
 here=$(cd "$(dirname "$0")/.." && pwd)
 zanfiro=${1:-$here/build/release/zanfiro}
 baseline=${2:-$here/build/release/bench/baseline}
+launcher=/usr/libexec/at-spi-bus-launcher
 
-for tool in Xvfb python3; do
+for tool in Xvfb python3 dbus-daemon dbus-send; do
     command -v "$tool" >/dev/null 2>&1 || { echo "startup: $tool is not installed" >&2; exit 2; }
 done
+[ -x "$launcher" ] || { echo "startup: $launcher is not installed (at-spi2-core)" >&2; exit 2; }
 for p in "$zanfiro" "$baseline"; do
     [ -x "$p" ] || { echo "startup: no program at $p (build with -DZANFIRO_BENCHMARKS=ON)" >&2; exit 2; }
 done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-startup.XXXXXX")
 xvfb_pid=""
+bus_pid=""
+launcher_pid=""
+# The launcher's own bus daemon is its child: end it by its id as well.
+stop_session() {
+    local children=""
+    if [ -n "$launcher_pid" ]; then
+        children=$(cat "/proc/$launcher_pid/task/$launcher_pid/children" 2>/dev/null)
+        kill "$launcher_pid" $children 2>/dev/null
+        wait "$launcher_pid" 2>/dev/null
+    fi
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null && wait "$bus_pid" 2>/dev/null
+    launcher_pid=""
+    bus_pid=""
+    unset DBUS_SESSION_BUS_ADDRESS
+}
 cleanup() {
+    stop_session
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-
 
 fdfile=$tmp/display
 # -br: a black root, which is what an unpainted window shows.
@@ -53,49 +90,101 @@ done
 grep -q '^[0-9]' "$fdfile" || { echo "startup: Xvfb gave no display" >&2; exit 1; }
 DISPLAY=":$(head -n1 "$fdfile")"
 export DISPLAY
+unset DBUS_SESSION_BUS_ADDRESS
 
-mkdir -m 700 "$tmp/runtime"
+# What a desktop session has running before any program starts: its bus
+# (as dbus-run-session starts it) and the accessibility bus's launcher.
+start_session() {
+    local address=$tmp/$1/bus.address
+    dbus-daemon --session --nofork --print-address=3 3>"$address" >"$tmp/$1/bus.log" 2>&1 &
+    bus_pid=$!
+    for _ in $(seq 200); do
+        [ -s "$address" ] && break
+        sleep 0.05
+    done
+    [ -s "$address" ] || { echo "startup: the session bus did not start" >&2; cat "$tmp/$1/bus.log" >&2; exit 1; }
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address")
+    export DBUS_SESSION_BUS_ADDRESS
+    "$launcher" --launch-immediately >"$tmp/$1/launcher.log" 2>&1 &
+    launcher_pid=$!
+    # Up once it answers on its name with the accessibility bus's address.
+    for _ in $(seq 200); do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+            2>/dev/null | grep -q 'unix:' && return 0
+        sleep 0.05
+    done
+    echo "startup: the accessibility bus did not start" >&2
+    cat "$tmp/$1/launcher.log" >&2
+    exit 1
+}
+
 measure() {
     env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING -u WAYLAND_DISPLAY \
-        QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime" LC_ALL=C.UTF-8 \
-        python3 "$here/bench/measure_start.py" "$1"
+        -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON -u QT_ACCESSIBILITY \
+        QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/$case/runtime" HOME="$tmp/$case/home" LC_ALL=C.UTF-8 \
+        python3 "$here/bench/measure_start.py" --final 300 "$1"
+}
+
+median() {
+    cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# The value below which a quarter (q = 1) or three quarters (q = 3) of the runs lie.
+quartile() {
+    cut -d' ' -f"$2" "$1" | sort -g | awk -v q="$3" '{ v[NR] = $1 } END { i = q * (NR - 1) / 4 + 1; f = int(i); print v[f] + (i - f) * (v[f + 1 < NR ? f + 1 : NR] - v[f]) }'
+}
+row() {
+    local label=$1 field=$2 scale=$3 z b
+    z=$(median "$tmp/$case/zanfiro" "$field")
+    b=$(median "$tmp/$case/baseline" "$field")
+    awk -v l="$label" -v z="$z" -v b="$b" -v s="$scale" 'BEGIN { printf "%-22s %10.1f %10.1f %8.2f\n", l, z / s, b / s, z / b }'
 }
 
 echo "startup: $runs runs each on $DISPLAY, $(nproc) CPU(s), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "startup: zanfiro  = $zanfiro"
 echo "startup: baseline = $baseline"
-# One unrecorded run each fills the page cache and the font cache.
-measure "$zanfiro" >/dev/null || exit 1
-measure "$baseline" >/dev/null || exit 1
+for case in $cases; do
+    mkdir -p -m 700 "$tmp/$case/runtime" "$tmp/$case/home"
+    echo
+    if [ "$case" = desktop ]; then
+        start_session "$case"
+        echo "startup: desktop: session bus and accessibility bus up, no screen reader"
+    else
+        echo "startup: nobus: no session bus"
+    fi
+    # One unrecorded run each fills the page cache and the font cache (and
+    # without a bus, launches the one later runs find).
+    measure "$zanfiro" >/dev/null || exit 1
+    measure "$baseline" >/dev/null || exit 1
 
-: >"$tmp/zanfiro"
-: >"$tmp/baseline"
-printf '%4s  %-8s %10s %10s %9s %9s\n' run program mapped_ms painted_ms rss_kb pss_kb
-for i in $(seq "$runs"); do
-    # Who goes first changes every run.
-    if [ $((i % 2)) -eq 1 ]; then order="zanfiro baseline"; else order="baseline zanfiro"; fi
-    for name in $order; do
-        if [ "$name" = zanfiro ]; then program=$zanfiro; else program=$baseline; fi
-        line=$(measure "$program" | cut -d" " -f1-4) || { echo "startup: run $i of $name failed" >&2; exit 1; }
-        echo "$line" >>"$tmp/$name"
-        # shellcheck disable=SC2086
-        printf '%4d  %-8s %10.1f %10.1f %9d %9d\n' "$i" "$name" $line
+    : >"$tmp/$case/zanfiro"
+    : >"$tmp/$case/baseline"
+    printf '%4s  %-8s %9s %9s %9s %8s %8s %8s\n' run program mapped_ms first_ms final_ms rss_kb pss_kb cpu_ms
+    for i in $(seq "$runs"); do
+        # Who goes first changes every run.
+        if [ $((i % 2)) -eq 1 ]; then order="zanfiro baseline"; else order="baseline zanfiro"; fi
+        for name in $order; do
+            if [ "$name" = zanfiro ]; then program=$zanfiro; else program=$baseline; fi
+            # Stored as mapped, first paint, final picture, RSS, PSS, CPU.
+            line=$(measure "$program" | awk '{ print $1, $6, $2, $3, $4, $5 }') ||
+                { echo "startup: run $i of $name failed" >&2; exit 1; }
+            echo "$line" >>"$tmp/$case/$name"
+            # shellcheck disable=SC2086
+            printf '%4d  %-8s %9.1f %9.1f %9.1f %8d %8d %8.1f\n' "$i" "$name" $line
+        done
     done
+
+    echo
+    echo "startup: $case, load $(cut -d' ' -f1-3 /proc/loadavg)"
+    printf '%-22s %10s %10s %8s\n' "median of $runs" Zanfiro baseline ratio
+    row "mapped (ms)" 1 1
+    row "first paint (ms)" 2 1
+    row "final picture (ms)" 3 1
+    row "RSS (MiB)" 4 1024
+    row "PSS (MiB)" 5 1024
+    row "CPU (ms)" 6 1
+    for name in zanfiro baseline; do
+        printf '%-22s %10.1f %10.1f\n' "final, $name Q1 Q3" \
+            "$(quartile "$tmp/$case/$name" 3 1)" "$(quartile "$tmp/$case/$name" 3 3)"
+    done
+    [ "$case" = desktop ] && stop_session
 done
-
-median() {
-    cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-echo
-printf '%-22s %10s %10s %8s\n' "median of $runs" Zanfiro baseline ratio
-row() {
-    local label=$1 field=$2 scale=$3 z b
-    z=$(median "$tmp/zanfiro" "$field")
-    b=$(median "$tmp/baseline" "$field")
-    awk -v l="$label" -v z="$z" -v b="$b" -v s="$scale" 'BEGIN { printf "%-22s %10.1f %10.1f %8.2f\n", l, z / s, b / s, z / b }'
-}
-row "mapped (ms)" 1 1
-row "painted (ms)" 2 1
-row "RSS (MiB)" 3 1024
-row "PSS (MiB)" 4 1024

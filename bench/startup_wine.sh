@@ -38,7 +38,11 @@ xvfb_pid=""
 keeper_pid=""
 cleanup() {
     [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
-    [ -n "$keeper_pid" ] && exec 4>&- && wait "$keeper_pid" 2>/dev/null
+    # Its input closed, the console ends.
+    if [ -n "$keeper_pid" ]; then
+        exec 4>&-
+        wait "$keeper_pid" 2>/dev/null
+    fi
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$tmp"
 }
@@ -73,8 +77,10 @@ export DISPLAY
 wineserver -k 2>/dev/null
 wineserver -w
 wineserver -p
-sleep 100000 | wine cmd >/dev/null 2>&1 &
+mkfifo "$tmp/keep"
+wine cmd <"$tmp/keep" >/dev/null 2>&1 &
 keeper_pid=$!
+exec 4>"$tmp/keep"
 
 measure() { python3 "$here/bench/measure_start.py" --final 700 wine "$1"; }
 
@@ -95,7 +101,7 @@ for i in $(seq "$runs"); do
     if [ $((i % 2)) -eq 1 ]; then order="zanfiro baseline"; else order="baseline zanfiro"; fi
     for name in $order; do
         if [ "$name" = zanfiro ]; then program=$zanfiro; else program=$baseline; fi
-        line=$(measure "$program") || { echo "startup: run $i of $name failed" >&2; exit 1; }
+        line=$(measure "$program" | cut -d" " -f1-5) || { echo "startup: run $i of $name failed" >&2; exit 1; }
         echo "$line" >>"$tmp/$name"
         # shellcheck disable=SC2086
         printf '%4d  %-8s %10.1f %10.1f %9d %9d %8.1f\n' "$i" "$name" $line

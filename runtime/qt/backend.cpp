@@ -15,7 +15,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QByteArray>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -28,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +55,13 @@ QImage readRawIcon(std::string_view name)
         return {};
     // Rows of 4 * side bytes need no padding; copy() detaches from the resource.
     return QImage(bytes.data(), side, side, QImage::Format_RGBA8888).copy();
+}
+
+// Whether the running application draws on a display, not offscreen.
+bool onWindowSystem()
+{
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
 }
 
 // The top-level widget of a loaded form. Qt gives default and cancel buttons
@@ -241,22 +251,44 @@ private:
 
 }  // namespace
 
+bool opensWindowSystem(int argc, char** argv)
+{
+    QByteArray name = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-platform" || arg == "--platform")
+            name = argv[++i];
+    }
+    if (name.isEmpty())
+        return true;
+    // A list such as "wayland;xcb" is tried in order; each may carry ":options".
+    const QByteArray first = name.split(';').first().split(':').first();
+    return first == "xcb" || first.startsWith("wayland");
+}
+
 QtBackend::QtBackend(const ProjectHeader& project, int& argc, char** argv)
 {
     if (!QCoreApplication::instance()) {
+        // Both helpers below only pay where a display is opened; offscreen
+        // (the tests) they would only add threads.
+        [[maybe_unused]] const bool display = opensWindowSystem(argc, argv);
 #ifdef ZANFIRO_HAVE_FONTCONFIG
         // Fontconfig parses its configuration files the first time a font is
         // looked up, an eighth of the start-up: here it runs while Qt opens the display.
-        std::jthread fontconfigLoad([] { FcInit(); });
+        std::jthread fontconfigLoad;
+        if (display)
+            fontconfigLoad = std::jthread([] { FcInit(); });
 #endif
         m_app = startApplication(argc, argv);
 #ifdef ZANFIRO_HAVE_DBUS
         // Qt's screen-reader bridge connects to the session bus at the first
         // widget and waits for it, long where a bus has to be launched first;
         // connecting here, the first window's fonts load during that wait.
-        m_sessionBusConnect = std::jthread([] { QDBusConnection::sessionBus(); });
+        if (onWindowSystem())
+            m_sessionBusConnect = std::jthread([] { QDBusConnection::sessionBus(); });
 #endif
     }
+    m_preloadFonts = onWindowSystem();
     QApplication::setApplicationName(fromUtf8(project.title));
     QApplication::setDesktopFileName(fromUtf8(project.desktopId));
     // The core ends the program when its last window closes, tool windows included.
@@ -276,8 +308,8 @@ std::unique_ptr<NativeWindow> QtBackend::createWindow(const WindowPlan& plan, Wi
 {
     // Before the first widget, which waits for the session bus (see the
     // constructor): the fonts load in that wait instead of in the first paint.
-    // A later window has no such wait to fill.
-    if (std::exchange(m_firstWindow, false))
+    // A later window has no such wait to fill, nor has a start offscreen.
+    if (std::exchange(m_preloadFonts, false))
         preloadCaptionFonts(plan.design);
     auto window = std::make_unique<QtWindow>(plan, events);
     window->build(plan);

@@ -28,6 +28,12 @@ class QApplication;
 
 namespace rt::qt {
 
+// Whether Qt, started with argv, will open a display (xcb or wayland) rather
+// than run offscreen or on another platform: told beforehand as Qt picks, by
+// the last -platform argument, else QT_QPA_PLATFORM, else the session, which
+// is one or the other.
+bool opensWindowSystem(int argc, char** argv);
+
 class QtBackend final : public Backend {
 public:
     // Uses the running QApplication if there is one (tests make their own),
@@ -46,7 +52,7 @@ private:
     std::unique_ptr<QApplication> m_app;
     std::jthread m_sessionBusConnect;  // ends before the application does
     Bell m_bell;
-    bool m_firstWindow = true;
+    bool m_preloadFonts = false;  // until the first window is made
 };
 
 }  // namespace rt::qt

@@ -16,12 +16,14 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 
 #include <array>
@@ -288,8 +290,11 @@ constexpr std::array kQtKinds{
 
 void preloadCaptionFonts(const FormDesign& design)
 {
-    // The backing store's format, so that the glyphs land in the caches its paint reads.
+    // The backing store's format and pixel ratio, so that the glyphs land in
+    // the caches its paint reads; at scale 2 they are drawn twice as large.
     QImage scratch(1, 1, QImage::Format_RGB32);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        scratch.setDevicePixelRatio(screen->devicePixelRatio());
     QPainter painter(&scratch);
     for (const ControlDesign& c : design.controls) {
         if (c.visible && !c.caption.empty()) {
