@@ -54,7 +54,9 @@ function watchFirstSpin() {
       const gira = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Gira');
       if (!gira) return;
       observer.disconnect();
+      performance.mark('gira');
       gira.click();
+      performance.mark('clicked');
       if (!digits()) throw new Error('no digits after the click');
       requestAnimationFrame(() => resolve(performance.now()));
     });
@@ -68,12 +70,27 @@ async function firstSpin(url) {
   await page.evaluateOnNewDocument(watchFirstSpin);
   await page.goto(url, { waitUntil: 'domcontentloaded' });
   const ms = await page.evaluate(() => window.__firstSpin);
+  // Where the time went, read after the clock stopped: when the page and the
+  // last of its files had arrived, when "Gira" was in the page, and the click.
+  const at = await page.evaluate(() => {
+    const gira = performance.getEntriesByName('gira')[0].startTime;
+    const files = performance.getEntriesByType('resource').filter((r) => r.startTime < gira);
+    return {
+      page: performance.getEntriesByType('navigation')[0].responseEnd,
+      files: files.length ? Math.max(...files.map((r) => r.responseEnd)) : null,
+      gira: gira,
+      click: performance.getEntriesByName('clicked')[0].startTime - gira,
+    };
+  });
   await context.close();
+  stages[url].push(at);
   return ms;
 }
 
 const times = { zanfiro: [], bare: [] };
+const stages = { [game.url]: [], [bare.url + 'bare.html']: [] };
 await firstSpin(game.url);  // warm the browser's own start, not the page's
+stages[game.url].length = 0;
 for (let i = 0; i < runs; ++i) {
   times.zanfiro.push(await firstSpin(game.url));
   times.bare.push(await firstSpin(bare.url + 'bare.html'));
@@ -91,3 +108,11 @@ const mz = median(times.zanfiro);
 const mb = median(times.bare);
 console.log(`time to the first spin, median of ${runs}: Zanfiro ${mz.toFixed(0)} ms (${range(times.zanfiro)}), ` +
   `bare page ${mb.toFixed(0)} ms (${range(times.bare)}): x${(mz / mb).toFixed(2)} (goal: at most x1.5)`);
+const stage = (url, key) => {
+  const xs = stages[url].map((s) => s[key]).filter((x) => typeof x === 'number' && !Number.isNaN(x));
+  return xs.length ? median(xs).toFixed(0) + ' ms' : 'none';
+};
+for (const [name, url] of [['Zanfiro', game.url], ['bare page', bare.url + 'bare.html']]) {
+  console.log(`  ${name}, medians: page in at ${stage(url, 'page')}, its last file in at ${stage(url, 'files')}, ` +
+    `"Gira" in the page at ${stage(url, 'gira')}, the click took ${stage(url, 'click')}`);
+}

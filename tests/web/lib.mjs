@@ -11,7 +11,9 @@ export function launch() {
     headless: true,
     // Root in a container has no user namespaces for chromium's sandbox.
     // A container's /dev/shm can be too small for chromium's shared memory.
+    // Each new window would otherwise load the address bar's popup, a page of
+    // 200 to 400 files in a renderer of its own, while the page under test loads.
     args: ['--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
-      '--disable-dev-shm-usage'],
+      '--disable-dev-shm-usage', '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup'],
   });
 }
