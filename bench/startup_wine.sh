@@ -58,18 +58,9 @@ if [ -z "${WINEPREFIX:-}" ]; then
     export WINEPREFIX=$tmp/prefix
 fi
 
-fdfile=$tmp/display
-# -br: a black root, which is what an unpainted window shows.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -br -nolisten tcp 3>"$fdfile" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-    grep -q '^[0-9]' "$fdfile" 2>/dev/null && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; exit 1; }
-    sleep 0.05
-done
-grep -q '^[0-9]' "$fdfile" || { echo "startup: Xvfb gave no display" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$fdfile")"
-export DISPLAY
+# shellcheck source=bench/xvfb.sh
+. "$here/bench/xvfb.sh"
+start_xvfb
 
 # The server and its desktop stay up between runs, as on a desktop where
 # Wine already runs; they must start on this display. Wine's desktop process
