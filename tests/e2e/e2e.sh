@@ -115,7 +115,8 @@ start_program() {
 find_main_window() {
     local want_w=$1 want_h=$2
     say "main window titled '$MAIN_TITLE', client ${want_w}x${want_h}"
-    poll 10 one_window_titled "$MAIN_TITLE" || fail "no single main window titled '$MAIN_TITLE' within 10 s"
+    # Generous: a sanitized build on a busy machine has been seen to take over 10 s.
+    poll 30 one_window_titled "$MAIN_TITLE" || fail "no single main window titled '$MAIN_TITLE' within 30 s"
     main=$(windows_titled "$MAIN_TITLE")
     local x y w h
     read -r x y w h <<<"$(geometry "$main")"
