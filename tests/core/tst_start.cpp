@@ -163,8 +163,6 @@ TEST_CASE("a start that leaves no window on screen ends at once with status 1, o
         CAPTURE(blocking);
         Start start(blocking);
         // The window system refuses to show the start-up window.
-        g_script = {};
-        rt::releaseProgram();
         struct Refuse {
             static std::unique_ptr<rt::Backend> create(const rt::ProjectHeader& p, int& argc, char** argv)
             {
