@@ -15,14 +15,7 @@ for preset in release asan; do
     [ "$preset" = release ] && extra="$extra -DZANFIRO_BENCHMARKS=ON"
     cmake --preset "$preset" $extra >/dev/null
     cmake --build --preset "$preset"
-    # The sanitized program's end-to-end runs sometimes wait over 30 s for the
-    # first window (a stall not yet understood, seen only in this build), so
-    # under ASan the end-to-end tests are left to the release build.
-    if [ "$preset" = asan ]; then
-        ctest --preset "$preset" -LE e2e
-    else
-        ctest --preset "$preset"
-    fi
+    ctest --preset "$preset"
 done
 echo "== windows (cross-built with MinGW-w64, tested under Wine)"
 cmake --workflow --preset windows

@@ -15,6 +15,10 @@
 # which keeps a window off the taskbar only when the window asks.
 # Screenshots of a failed run stay in ./e2e-<mode>/ (the working directory).
 # Exits 77 (skipped) when a tool it needs is missing.
+#
+# The program gets the session bus of the environment, or none. With
+# ZANFIRO_E2E_SESSION_BUS=private it runs on a bus of this test's own instead,
+# which a sanitized build needs (see CMakeLists.txt here).
 
 set -u -o pipefail
 
@@ -31,6 +35,16 @@ for tool in Xvfb xdotool xwininfo xprop import convert od awk cksum; do
 done
 if [ "$mode" = wm ] && ! command -v openbox >/dev/null 2>&1; then
     echo "e2e: openbox is not installed; skipping (scripts/setup.sh --test installs it)"
+    exit 77
+fi
+private_bus=false
+case "${ZANFIRO_E2E_SESSION_BUS:-}" in
+"") ;;
+private) private_bus=true ;;
+*) echo "e2e: ZANFIRO_E2E_SESSION_BUS is '$ZANFIRO_E2E_SESSION_BUS', not 'private'" >&2; exit 2 ;;
+esac
+if "$private_bus" && ! command -v dbus-daemon >/dev/null 2>&1; then
+    echo "e2e: dbus-daemon is not installed; skipping (scripts/setup.sh --test installs it)"
     exit 77
 fi
 [ -x "$program" ] || { echo "e2e: no program at $program" >&2; exit 2; }
@@ -100,6 +114,24 @@ click_at() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
+# A session bus for this test alone, its address exported for the program.
+start_session_bus() {
+    local address=$tmp/bus-address
+    : >"$address"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address" >"$tmp/bus.log" 2>&1 &
+    bus_pid=$!
+    local tries=200
+    until grep -q '^unix:' "$address"; do
+        kill -0 "$bus_pid" 2>/dev/null || { cat "$tmp/bus.log" >&2; fail "the session bus did not start"; }
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "the session bus gave no address in 10 s"
+        sleep 0.05
+    done
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address")
+    export DBUS_SESSION_BUS_ADDRESS
+    say "session bus at $DBUS_SESSION_BUS_ADDRESS"
+}
+
 # Starts the program with a clean Qt environment plus the given variables.
 start_program() {
     mkdir -p "$tmp/runtime"
@@ -115,7 +147,7 @@ start_program() {
 find_main_window() {
     local want_w=$1 want_h=$2
     say "main window titled '$MAIN_TITLE', client ${want_w}x${want_h}"
-    # Generous: a sanitized build on a busy machine has been seen to take over 10 s.
+    # Generous: a sanitized build on a loaded machine takes a few seconds.
     poll 30 one_window_titled "$MAIN_TITLE" || fail "no single main window titled '$MAIN_TITLE' within 30 s"
     main=$(windows_titled "$MAIN_TITLE")
     local x y w h
@@ -393,6 +425,7 @@ under_wm() {
 }
 
 start_xvfb
+"$private_bus" && start_session_bus
 case "$mode" in
 session) session ;;
 reseed) reseed ;;

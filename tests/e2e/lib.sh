@@ -18,10 +18,12 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-e2e.XXXXXX")
 xvfb_pid=""
 app_pid=""
 wm_pid=""  # a window manager, where a test starts one
+bus_pid=""  # a session bus, where a test starts one
 
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null && wait "$bus_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$tmp"
 }
