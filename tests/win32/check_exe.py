@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """The Windows program as it ships: one file under 1 MB that imports only DLLs
 every Windows has, carrying its version record, its icon, the manifest
-(per-monitor DPI awareness v2, common controls 6) and, in the core's
+(per-monitor DPI awareness v2, and the classic controls: no dependency on
+common controls 6) and, in the core's
 resource table, the files the designs name.
 
     check_exe.py ZANFIRO_EXE OBJDUMP WINDRES RESOURCES_DIR WORKDIR
@@ -22,7 +23,11 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
 RT_MANIFEST = 24
 MANIFEST_NEEDS = {
     "per-monitor DPI awareness v2": re.compile(r"<dpiAwareness[^>]*>\s*PerMonitorV2\b"),
-    "common controls 6": re.compile(r'name="Microsoft\.Windows\.Common-Controls"\s+version="6\.0\.0\.0"'),
+}
+# The buttons keep the classic look the game always had: loading common
+# controls 6 for the visual styles cost a fifth of the start under Wine.
+MANIFEST_AVOIDS = {
+    "a dependency on common controls 6": re.compile(r'name="Microsoft\.Windows\.Common-Controls"'),
 }
 # The files the designs name, served by the core from its table in the program's data.
 DESIGN_FILES = ("banknotes.wmf", "about.ico")
@@ -71,6 +76,9 @@ def main():
         for what, pattern in MANIFEST_NEEDS.items():
             if not pattern.search(text):
                 failures.append(f"the manifest does not ask for {what}")
+        for what, pattern in MANIFEST_AVOIDS.items():
+            if pattern.search(text):
+                failures.append(f"the manifest has {what}")
         print(f"manifest: {', '.join(MANIFEST_NEEDS)}")
 
     program = exe.read_bytes()

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The least a WebAssembly page can do for the first-spin benchmark: three
+// buttons and three boxes made by main(), and a click that fills the boxes.
+// Built with the game's link options and loaded by the game's own page, it
+// shows what the loader and the browser cost before any of the game runs.
+#include <emscripten.h>
+
+#include <cstdlib>
+
+extern "C" EMSCRIPTEN_KEEPALIVE void spin()
+{
+    EM_ASM({
+        const boxes = document.querySelectorAll('.box');
+        boxes[0].textContent = $0;
+        boxes[1].textContent = $1;
+        boxes[2].textContent = $2;
+    }, std::rand() % 10, std::rand() % 10, std::rand() % 10);
+}
+
+int main()
+{
+    EM_ASM({
+        const desktop = document.getElementById('desktop');
+        for (const text of ['Gira', 'Chiudi', 'Come si gioca?']) {
+            const button = document.createElement('button');
+            button.type = 'button';
+            button.textContent = text;
+            if (text === 'Gira')
+                button.onclick = () => Module['_spin']();
+            desktop.append(button);
+        }
+        for (const name of ['Prima', 'Seconda', 'Terza']) {
+            const box = document.createElement('div');
+            box.className = 'box';
+            box.setAttribute('aria-label', name + ' cifra');
+            desktop.append(box);
+        }
+    });
+}
