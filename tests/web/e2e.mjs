@@ -299,14 +299,41 @@ await step('Alt+S opens one System Info window; there Esc does nothing, Enter an
   assert.ok(!(await windowTitles()).includes('System Info'));
 });
 
-await step('F6 and Ctrl+F6 reach the page and move to the next window, Shift+F6 back', async () => {
+await step('F6 and Ctrl+F6 reach the page and move to the next window, then the notices; Shift+F6 back', async () => {
   await key('s', ['Alt']);
   assert.equal((await focused()).window, 'System Info');
+  const inNotices = () => page.evaluate(() => document.activeElement.localName === 'summary' &&
+    document.activeElement.closest('footer') !== null);
+  await key('F6');
+  assert.ok(await inNotices(), 'F6 after the last window reaches the notices');
   await key('F6');
   assert.equal((await focused()).window, 'Zanfiro by Dunvaro (r)');
   await key('F6', ['Control']);
   assert.equal((await focused()).window, ABOUT_TITLE);
   await key('F6', ['Shift']);
+  assert.equal((await focused()).window, 'Zanfiro by Dunvaro (r)');
+  await key('F6', ['Shift']);
+  assert.ok(await inNotices(), 'Shift+F6 from the first window reaches the notices');
+  await key('F6', ['Shift']);
+  assert.equal((await focused()).window, 'System Info');
+  await key('Enter');  // Prego: the instructions window is now the last before the notices
+  await page.focus('aria/OK[role="button"]');
+  await key('F6');
+  assert.ok(await inNotices());
+  // There Enter and Esc are the notices' own, not the instructions window's OK.
+  const open = () => page.$eval('footer details', (d) => d.open);
+  await key('Enter');
+  assert.ok(await open());
+  await key('Escape');
+  await key('Enter');
+  assert.ok(!(await open()));
+  assert.ok((await windowTitles()).includes(ABOUT_TITLE));
+  // System Info again, as the steps below expect; then round to the main window.
+  await page.focus('aria/OK[role="button"]');
+  await key('s', ['Alt']);
+  assert.equal((await focused()).window, 'System Info');
+  await key('F6');
+  await key('F6');
   assert.equal((await focused()).window, 'Zanfiro by Dunvaro (r)');
   const hint = await page.$eval('footer', (f) => f.textContent);
   assert.match(hint, /F6 o Ctrl\+F6/);
