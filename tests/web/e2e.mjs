@@ -385,6 +385,8 @@ await step('a run-time error shows in the page\'s own box titled Zanfiro, and pl
   assert.deepEqual(box, { title: 'Zanfiro', text: TYPE_MISMATCH, name: 'Zanfiro', focus: 'OK' });
   await key('Enter');
   assert.equal(await page.$('[role="alertdialog"]'), null);
+  // The page's status line is for a program that cannot start: it stays empty.
+  assert.equal(await page.$eval('#status', (s) => s.textContent), '');
   await page.evaluate(() => delete document.querySelector('[aria-label="Prima cifra"]').textContent);
   const n = (await board()).announced.length;
   await clickButton('Gira');
@@ -411,13 +413,14 @@ await step('closing the last window from its frame ends the program too', async 
   assert.match(await page.$eval('#status', (s) => s.textContent), /^Zanfiro è terminato\./);
 });
 
-await step('one beep per win over the whole game; no timers or animation frames; nothing in the console', async () => {
+await step('one beep per win over the whole game; no timers or animation frames; nothing else in the console', async () => {
   const probe = await page.evaluate(() => ({ sounds: window.__probe.sounds, timers: window.__probe.timers,
     wins: window.__probe.announced.filter((t) => t.endsWith('Hai Vinto!')).length }));
   assert.ok(wins > 0);
   assert.equal(probe.sounds, probe.wins);
   assert.deepEqual(probe.timers, []);
-  assert.deepEqual(consoleMessages, []);
+  // Only the run-time error provoked above, on stderr as every build prints it.
+  assert.deepEqual(consoleMessages, [TYPE_MISMATCH]);
 });
 
 await step('bad starts say why in the page: no JavaScript, no WebAssembly, opened as a file', async () => {
