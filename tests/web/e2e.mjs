@@ -105,6 +105,11 @@ const rectOf = (selector) => page.$eval(selector, (el) => {
   return [r.left - client.left, r.top - client.top, r.width, r.height].map(Math.round);
 });
 
+await step('the page\'s server answers a malformed address with 400 and serves on', async () => {
+  assert.equal((await fetch(server.url + '%E0%A4%A')).status, 400);
+  assert.equal((await fetch(server.url)).status, 200);
+});
+
 await step('the main window opens with empty boxes, nothing won, the focus on Gira', async () => {
   assert.deepEqual(await windowTitles(), ['Zanfiro by Dunvaro (r)']);
   const b = await board();
