@@ -418,14 +418,13 @@ await step('closing the last window from its frame ends the program too', async 
   assert.match(await page.$eval('#status', (s) => s.textContent), /^Zanfiro è terminato\./);
 });
 
-await step('one beep per win over the whole game; no timers or animation frames; nothing else in the console', async () => {
+await step('one beep per win over the whole game; no timers or animation frames; no error or warning in the console', async () => {
   const probe = await page.evaluate(() => ({ sounds: window.__probe.sounds, timers: window.__probe.timers,
     wins: window.__probe.announced.filter((t) => t.endsWith('Hai Vinto!')).length }));
   assert.ok(wins > 0);
   assert.equal(probe.sounds, probe.wins);
   assert.deepEqual(probe.timers, []);
-  // Only the run-time error provoked above, on stderr as every build prints it.
-  assert.deepEqual(consoleMessages, [TYPE_MISMATCH]);
+  assert.deepEqual(consoleMessages, []);
 });
 
 await step('bad starts say why in the page: no JavaScript, no WebAssembly, opened as a file', async () => {
