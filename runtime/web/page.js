@@ -505,20 +505,31 @@ var ZanfiroPage = (function () {
 
   // The dialog keys of a desktop, within the active window.
   function onKey(e) {
+    const notices = document.querySelector('footer');
+    const inNotices = notices.contains(document.activeElement);
     const win = activeWindow();
     if (!win || e.metaKey) return;
     const plain = !e.ctrlKey && !e.altKey;
-    // F6 moves to the next window; where the browser keeps F6 for its own
-    // panes, Ctrl+F6 does the same. Shift goes back.
+    // F6 moves to the next window, and after the last to the page's notices,
+    // which Tab inside a window cannot reach; where the browser keeps F6 for
+    // its own panes, Ctrl+F6 does the same. Shift goes back.
     if (e.key === 'F6' && !e.altKey) {
       e.preventDefault();
-      // Windows in the order they were made (a Map keeps it).
-      const open = [...windows.values()].filter((o) => o.el.isConnected && !o.el.hidden);
-      const next = open[(open.indexOf(win) + (e.shiftKey ? open.length - 1 : 1)) % open.length];
-      activate(next);
-      focusIn(next);
+      // Windows in the order they were made (a Map keeps it), then the notices.
+      const panes = [...windows.values()].filter((o) => o.el.isConnected && !o.el.hidden);
+      panes.push(notices);
+      const at = inNotices ? panes.length - 1 : panes.indexOf(win);
+      const next = panes[(at + (e.shiftKey ? panes.length - 1 : 1)) % panes.length];
+      if (next === notices) {
+        notices.querySelector('summary').focus();
+      } else {
+        activate(next);
+        focusIn(next);
+      }
       return;
     }
+    // There the browser's own keys serve.
+    if (inNotices) return;
     if (e.key === 'Tab' && plain) {
       e.preventDefault();
       const list = focusable(win);

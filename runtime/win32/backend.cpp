@@ -475,12 +475,17 @@ void Win32Backend::beep()
 void Win32Backend::reportError(std::string_view title, std::string_view message)
 {
     const std::wstring text = widen(message), caption = widen(title);
+    const HWND active = GetActiveWindow();
     // Task-modal: every window of the program waits for the answer.
     if (!MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND)) {
         // No screen to show it on: at least the console hears of it.
         std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
                      static_cast<int>(message.size()), message.data());
     }
+    // The box goes while our windows are still disabled, so Windows activates
+    // none of them: the window the player was in takes the keyboard back.
+    if (active && IsWindow(active) && IsWindowVisible(active) && IsWindowEnabled(active))
+        SetForegroundWindow(active);
 }
 
 bool Win32Backend::runBlocks() const

@@ -29,14 +29,15 @@
 //     (WM_NCDESTROY); the dialogs' hidden owner ignores WM_CLOSE and, if it
 //     cannot be made, says so on stderr; a window the system refuses is a
 //     run-time error carrying GetLastError's text
-// [X] Visual styles: common controls 6 through the manifest
+// [X] The classic look: the manifest leaves out common controls 6 (the visual
+//     styles), whose loading cost a fifth of the start under Wine
 // [X] Screen readers: ControlDesign::accessibleName through the control's own
 //     accessible object (WM_GETOBJECT), a label's text as its value;
 //     announce() as a UI Automation notification (Windows 10 1709 on), else
 //     as a hidden live region's change; oleacc and UI Automation load only
 //     when a screen reader asks, and the program runs on without them
-// [ ] Button text colours: push buttons take the system's
-// [ ] A form's own icon (FormDesign::icon): every window shows the program's
+// [ ] Button text colours: push buttons take the system's (no design gives one)
+// [ ] A form's own icon: every window shows the program's (no design has one)
 #pragma once
 
 #include "runtime/backend.hpp"

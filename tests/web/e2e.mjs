@@ -105,6 +105,11 @@ const rectOf = (selector) => page.$eval(selector, (el) => {
   return [r.left - client.left, r.top - client.top, r.width, r.height].map(Math.round);
 });
 
+await step('the page\'s server answers a malformed address with 400 and serves on', async () => {
+  assert.equal((await fetch(server.url + '%E0%A4%A')).status, 400);
+  assert.equal((await fetch(server.url)).status, 200);
+});
+
 await step('the main window opens with empty boxes, nothing won, the focus on Gira', async () => {
   assert.deepEqual(await windowTitles(), ['Zanfiro by Dunvaro (r)']);
   const b = await board();
@@ -299,14 +304,41 @@ await step('Alt+S opens one System Info window; there Esc does nothing, Enter an
   assert.ok(!(await windowTitles()).includes('System Info'));
 });
 
-await step('F6 and Ctrl+F6 reach the page and move to the next window, Shift+F6 back', async () => {
+await step('F6 and Ctrl+F6 reach the page and move to the next window, then the notices; Shift+F6 back', async () => {
   await key('s', ['Alt']);
   assert.equal((await focused()).window, 'System Info');
+  const inNotices = () => page.evaluate(() => document.activeElement.localName === 'summary' &&
+    document.activeElement.closest('footer') !== null);
+  await key('F6');
+  assert.ok(await inNotices(), 'F6 after the last window reaches the notices');
   await key('F6');
   assert.equal((await focused()).window, 'Zanfiro by Dunvaro (r)');
   await key('F6', ['Control']);
   assert.equal((await focused()).window, ABOUT_TITLE);
   await key('F6', ['Shift']);
+  assert.equal((await focused()).window, 'Zanfiro by Dunvaro (r)');
+  await key('F6', ['Shift']);
+  assert.ok(await inNotices(), 'Shift+F6 from the first window reaches the notices');
+  await key('F6', ['Shift']);
+  assert.equal((await focused()).window, 'System Info');
+  await key('Enter');  // Prego: the instructions window is now the last before the notices
+  await page.focus('aria/OK[role="button"]');
+  await key('F6');
+  assert.ok(await inNotices());
+  // There Enter and Esc are the notices' own, not the instructions window's OK.
+  const open = () => page.$eval('footer details', (d) => d.open);
+  await key('Enter');
+  assert.ok(await open());
+  await key('Escape');
+  await key('Enter');
+  assert.ok(!(await open()));
+  assert.ok((await windowTitles()).includes(ABOUT_TITLE));
+  // System Info again, as the steps below expect; then round to the main window.
+  await page.focus('aria/OK[role="button"]');
+  await key('s', ['Alt']);
+  assert.equal((await focused()).window, 'System Info');
+  await key('F6');
+  await key('F6');
   assert.equal((await focused()).window, 'Zanfiro by Dunvaro (r)');
   const hint = await page.$eval('footer', (f) => f.textContent);
   assert.match(hint, /F6 o Ctrl\+F6/);
@@ -358,6 +390,8 @@ await step('a run-time error shows in the page\'s own box titled Zanfiro, and pl
   assert.deepEqual(box, { title: 'Zanfiro', text: TYPE_MISMATCH, name: 'Zanfiro', focus: 'OK' });
   await key('Enter');
   assert.equal(await page.$('[role="alertdialog"]'), null);
+  // The page's status line is for a program that cannot start: it stays empty.
+  assert.equal(await page.$eval('#status', (s) => s.textContent), '');
   await page.evaluate(() => delete document.querySelector('[aria-label="Prima cifra"]').textContent);
   const n = (await board()).announced.length;
   await clickButton('Gira');
@@ -384,7 +418,7 @@ await step('closing the last window from its frame ends the program too', async 
   assert.match(await page.$eval('#status', (s) => s.textContent), /^Zanfiro è terminato\./);
 });
 
-await step('one beep per win over the whole game; no timers or animation frames; nothing in the console', async () => {
+await step('one beep per win over the whole game; no timers or animation frames; no error or warning in the console', async () => {
   const probe = await page.evaluate(() => ({ sounds: window.__probe.sounds, timers: window.__probe.timers,
     wins: window.__probe.announced.filter((t) => t.endsWith('Hai Vinto!')).length }));
   assert.ok(wins > 0);

@@ -33,17 +33,18 @@ try {
   const id = execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'chromium'], { env })
     .toString().trim().split('\n')[0];
   execFileSync('xdotool', ['windowfocus', '--sync', id], { env });
-  const title = () => document.activeElement?.closest('section')?.querySelector('.title')
-    ?.textContent.replace(/ +/g, ' ') || 'not the page';
-  const steps = [['F6', 'Zanfiro by Dunvaro (r)'], ['ctrl+F6', 'Informazioni su Zanfiro (c)'],
-    ['shift+F6', 'Zanfiro by Dunvaro (r)'], ['ctrl+F6', 'Informazioni su Zanfiro (c)']];
+  // Where the focus is: the title of its window, or the page's notices.
+  const where = () => (document.activeElement?.closest('footer') ? 'the notices'
+    : document.activeElement?.closest('section')?.querySelector('.title')?.textContent.replace(/ +/g, ' ')) ||
+    'not the page';
+  const steps = [['shift+F6', 'Zanfiro by Dunvaro (r)'], ['ctrl+F6', 'Informazioni su Zanfiro (c)'],
+    ['F6', 'the notices'], ['ctrl+F6', 'Zanfiro by Dunvaro (r)']];
   const seen = [];
   for (const [key, expected] of steps) {
     execFileSync('xdotool', ['key', '--window', id, '--clearmodifiers', key], { env });
     // The key travels through the X server and the browser process first.
-    await page.waitForFunction((want) => (document.activeElement?.closest('section')?.querySelector('.title')
-      ?.textContent.replace(/ +/g, ' ') || 'not the page') === want, { timeout: 3000 }, expected).catch(() => {});
-    seen.push(`${key}: ${await page.evaluate(title)}`);
+    await page.waitForFunction(`(${where})() === ${JSON.stringify(expected)}`, { timeout: 3000 }).catch(() => {});
+    seen.push(`${key}: ${await page.evaluate(where)}`);
   }
   assert.deepEqual(seen, steps.map(([key, expected]) => `${key}: ${expected}`));
   console.log('ok   F6 and Ctrl+F6 pressed on a real chromium window reach the page\n' + seen.join('\n'));

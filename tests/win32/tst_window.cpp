@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The form windows' own messages, on the real windows the backend builds:
 // a stray close to the dialogs' hidden owner, a window destroyed from
-// outside, and a move to a monitor of another DPI. Needs a display (under
+// outside, the keyboard after an error's box, and a move to a monitor of
+// another DPI. Needs a display (under
 // Wine, an X server).
 #include "game/project.hpp"
 #include "runtime/error.hpp"
@@ -52,6 +53,15 @@ LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Answers the run-time error's box once it is up, from inside its own loop.
+VOID CALLBACK answerErrorBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    if (const HWND box = FindWindowW(L"#32770", L"Zanfiro")) {
+        KillTimer(nullptr, timer);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+}
+
 RECT clientOf(HWND control, HWND window)
 {
     RECT r{};
@@ -91,6 +101,20 @@ TEST_CASE("a window destroyed from outside keeps no handle: the form finds it un
     CHECK(window.caption(0, text) == rt::controlError(rt::err::ObjectUnloaded));
     // The main window goes on as before.
     CHECK(IsWindowVisible(program.main));
+}
+
+TEST_CASE("after a run-time error's box the window the player was in has the keyboard again")
+{
+    Program program;
+    REQUIRE(program.main);
+    const HWND gira = program.button(program.main, L"Gira");
+    SetForegroundWindow(program.main);
+    SetFocus(gira);
+    REQUIRE(GetFocus() == gira);
+    REQUIRE(SetTimer(nullptr, 0, 50, &answerErrorBox));
+    program.win32.reportError("Zanfiro", "Tipo non corrispondente");
+    CHECK(GetActiveWindow() == program.main);
+    CHECK(GetFocus() == gira);
 }
 
 TEST_CASE("a new DPI moves and resizes the window once, to the suggested rectangle, and scales its controls")
