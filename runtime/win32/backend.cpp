@@ -80,6 +80,7 @@ public:
     void build(const WindowPlan& plan)
     {
         const auto& designs = m_design.controls;
+        InstalledFaces faces;
         m_controls.reserve(designs.size());
         for (std::size_t i = 0; i < designs.size(); ++i) {
             const ControlDesign& c = designs[i];
@@ -88,11 +89,14 @@ public:
             s.design = &c;
             kind.load(s);
             if (kindInfo(c.kind).hasCaption)
-                s.resolvedFont = resolveDesignFont(c.font);
+                s.resolvedFont = resolveDesignFont(c.font, faces);
             const std::wstring text = kindInfo(c.kind).hasCaption ? fromDesign(c.caption) : std::wstring();
             const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style(s) | (c.visible ? WS_VISIBLE : 0);
             const DWORD exStyle = c.borderSingle ? WS_EX_CLIENTEDGE : 0;
-            s.hwnd = CreateWindowExW(exStyle, kind.windowClass, text.c_str(), style, 0, 0, 0, 0, m_hwnd,
+            // Made in its place: moving each control afterwards costs as much again.
+            const PixelRect box = kind.box(s);
+            s.hwnd = CreateWindowExW(exStyle, kind.windowClass, text.c_str(), style, scaled(box.x, m_dpi),
+                                     scaled(box.y, m_dpi), scaled(box.width, m_dpi), scaled(box.height, m_dpi), m_hwnd,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
                                      programInstance(), nullptr);
             if (!s.hwnd)
@@ -105,7 +109,7 @@ public:
                        clickable && c.isCancel);
         }
         makeFonts();
-        layout();
+        placeWindow();
         // Bottom first: each goes on top of those before it.
         for (const std::size_t i : plan.stacking)
             SetWindowPos(m_controls[i].hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -365,9 +369,8 @@ private:
         }
     }
 
-    // Sizes and places, where the design says, the window and every control
-    // at the window's DPI.
-    void layout()
+    // Sizes and places the window where the design says, at its DPI.
+    void placeWindow()
     {
         RECT frame{0, 0, scaled(toWholePixels(m_design.clientWidth), m_dpi),
                    scaled(toWholePixels(m_design.clientHeight), m_dpi)};
@@ -382,9 +385,9 @@ private:
             flags |= SWP_NOMOVE;
         }
         SetWindowPos(m_hwnd, nullptr, x, y, frame.right - frame.left, frame.bottom - frame.top, flags);
-        layoutControls();
     }
 
+    // Every control in its place at the window's DPI, after it changed.
     void layoutControls()
     {
         for (ControlState& s : m_controls) {

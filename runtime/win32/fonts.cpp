@@ -35,12 +35,27 @@ bool hasOutlineFace(HDC dc, std::wstring_view face)
 
 }  // namespace
 
+bool InstalledFaces::has(std::string_view family)
+{
+    for (const auto& [name, found] : m_known)
+        if (name == family)
+            return found;
+    if (!m_screen)
+        m_screen.emplace();
+    const bool found = hasOutlineFace(m_screen->get(), widen(family));
+    m_known.emplace_back(family, found);
+    return found;
+}
+
+ResolvedFont resolveDesignFont(const std::optional<FontDesign>& design, InstalledFaces& faces)
+{
+    return rt::resolveFont(design, [&faces](std::string_view family) { return faces.has(family); });
+}
+
 ResolvedFont resolveDesignFont(const std::optional<FontDesign>& design)
 {
-    const ScreenDc screen;
-    return rt::resolveFont(design, [&screen](std::string_view family) {
-        return hasOutlineFace(screen.get(), widen(family));
-    });
+    InstalledFaces faces;
+    return resolveDesignFont(design, faces);
 }
 
 Font createFont(const ResolvedFont& resolved, unsigned dpi, double scale)
