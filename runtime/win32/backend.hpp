@@ -30,7 +30,7 @@
 //     cannot be made, says so on stderr; a window the system refuses is a
 //     run-time error carrying GetLastError's text
 // [X] The classic look: the manifest leaves out common controls 6 (the visual
-//     styles), whose loading cost a fifth of the start under Wine
+//     styles), which under Wine slowed the start and took 3 MiB for nothing
 // [X] Screen readers: ControlDesign::accessibleName through the control's own
 //     accessible object (WM_GETOBJECT), a label's text as its value;
 //     announce() as a UI Automation notification (Windows 10 1709 on), else

@@ -25,7 +25,7 @@ MANIFEST_NEEDS = {
     "per-monitor DPI awareness v2": re.compile(r"<dpiAwareness[^>]*>\s*PerMonitorV2\b"),
 }
 # The buttons keep the classic look the game always had: loading common
-# controls 6 for the visual styles cost a fifth of the start under Wine.
+# controls 6 for the visual styles slowed the start under Wine for nothing.
 MANIFEST_AVOIDS = {
     "a dependency on common controls 6": re.compile(r'name="Microsoft\.Windows\.Common-Controls"'),
 }
