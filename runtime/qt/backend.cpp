@@ -57,11 +57,17 @@ QImage readRawIcon(std::string_view name)
     return QImage(bytes.data(), side, side, QImage::Format_RGBA8888).copy();
 }
 
-// Whether the running application draws on a display, not offscreen.
+// Whether a Qt platform plugin draws on a display (X11 or Wayland), not
+// offscreen or elsewhere.
+bool isDisplayPlatform(const QByteArray& name)
+{
+    return name == "xcb" || name.startsWith("wayland");
+}
+
+// Whether the running application draws on a display, as Qt picked.
 bool onWindowSystem()
 {
-    const QString name = QGuiApplication::platformName();
-    return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
+    return isDisplayPlatform(QGuiApplication::platformName().toLatin1());
 }
 
 // The top-level widget of a loaded form. Qt gives default and cancel buttons
@@ -262,8 +268,7 @@ bool opensWindowSystem(int argc, char** argv)
     if (name.isEmpty())
         return true;
     // A list such as "wayland;xcb" is tried in order; each may carry ":options".
-    const QByteArray first = name.split(';').first().split(':').first();
-    return first == "xcb" || first.startsWith("wayland");
+    return isDisplayPlatform(name.split(';').first().split(':').first());
 }
 
 QtBackend::QtBackend(const ProjectHeader& project, int& argc, char** argv)
