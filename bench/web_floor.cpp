@@ -7,33 +7,37 @@
 
 #include <cstdlib>
 
+EM_JS(void, show_digits, (int first, int second, int third), {
+    const boxes = document.querySelectorAll(".box");
+    boxes[0].textContent = first;
+    boxes[1].textContent = second;
+    boxes[2].textContent = third;
+});
+
+EM_JS(void, make_page, (), {
+    const desktop = document.getElementById("desktop");
+    for (const text of ["Gira", "Chiudi", "Come si gioca?"]) {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = text;
+        if (text == "Gira")
+            button.onclick = () => Module["_spin"]();
+        desktop.append(button);
+    }
+    for (const name of ["Prima", "Seconda", "Terza"]) {
+        const box = document.createElement("div");
+        box.className = "box";
+        box.setAttribute("aria-label", name + " cifra");
+        desktop.append(box);
+    }
+});
+
 extern "C" EMSCRIPTEN_KEEPALIVE void spin()
 {
-    EM_ASM({
-        const boxes = document.querySelectorAll('.box');
-        boxes[0].textContent = $0;
-        boxes[1].textContent = $1;
-        boxes[2].textContent = $2;
-    }, std::rand() % 10, std::rand() % 10, std::rand() % 10);
+    show_digits(std::rand() % 10, std::rand() % 10, std::rand() % 10);
 }
 
 int main()
 {
-    EM_ASM({
-        const desktop = document.getElementById('desktop');
-        for (const text of ['Gira', 'Chiudi', 'Come si gioca?']) {
-            const button = document.createElement('button');
-            button.type = 'button';
-            button.textContent = text;
-            if (text === 'Gira')
-                button.onclick = () => Module['_spin']();
-            desktop.append(button);
-        }
-        for (const name of ['Prima', 'Seconda', 'Terza']) {
-            const box = document.createElement('div');
-            box.className = 'box';
-            box.setAttribute('aria-label', name + ' cifra');
-            desktop.append(box);
-        }
-    });
+    make_page();
 }
