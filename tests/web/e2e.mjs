@@ -319,6 +319,13 @@ await step('F6 and Ctrl+F6 reach the page and move to the next window, then the 
   assert.equal((await focused()).window, 'Zanfiro by Dunvaro (r)');
   await key('F6', ['Shift']);
   assert.ok(await inNotices(), 'Shift+F6 from the first window reaches the notices');
+  // In a window too low for both, the notices reached come over the windows.
+  await page.setViewport({ width: 1024, height: 400, deviceScaleFactor: 1 });
+  assert.ok(await page.evaluate(() => {
+    const r = document.activeElement.getBoundingClientRect();
+    return document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === document.activeElement;
+  }), 'the focused notices are not hidden under a window');
+  await page.setViewport({ width: 1024, height: 700, deviceScaleFactor: 1 });
   await key('F6', ['Shift']);
   assert.equal((await focused()).window, 'System Info');
   await key('Enter');  // Prego: the instructions window is now the last before the notices
