@@ -81,11 +81,14 @@ public:
     {
         const auto& designs = m_design.controls;
         InstalledFaces faces;
-        m_controls.reserve(designs.size());
-        for (std::size_t i = 0; i < designs.size(); ++i) {
+        m_controls.resize(designs.size());
+        // Made top first: a new child goes under its siblings, so the
+        // stacking comes out right with no window moved afterwards.
+        for (auto at = plan.stacking.rbegin(); at != plan.stacking.rend(); ++at) {
+            const std::size_t i = *at;
             const ControlDesign& c = designs[i];
             const Win32ControlKind& kind = win32Kind(c.kind);
-            ControlState& s = m_controls.emplace_back();
+            ControlState& s = m_controls[i];
             s.design = &c;
             kind.load(s);
             if (kindInfo(c.kind).hasCaption)
@@ -104,15 +107,16 @@ public:
             if (!c.accessibleName.empty())
                 nameControl(s.hwnd, fromDesign(c.accessibleName),
                             c.kind == ControlKind::Label ? AccessibleRole::StaticText : AccessibleRole::Graphic);
+        }
+        for (std::size_t i = 0; i < designs.size(); ++i) {
+            const ControlDesign& c = designs[i];
             const bool clickable = kindInfo(c.kind).clickable;
-            m_keys.add(s.hwnd, c.kind == ControlKind::CommandButton, clickable && c.isDefault,
+            m_keys.add(m_controls[i].hwnd, c.kind == ControlKind::CommandButton, clickable && c.isDefault,
                        clickable && c.isCancel);
         }
-        makeFonts();
+        // Not shown yet: nothing to redraw.
+        makeFonts(false);
         placeWindow();
-        // Bottom first: each goes on top of those before it.
-        for (const std::size_t i : plan.stacking)
-            SetWindowPos(m_controls[i].hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         m_keys.ready(m_hwnd);
     }
 
@@ -328,7 +332,7 @@ private:
     {
         m_dpi = dpi;
         setIcons();
-        makeFonts();
+        makeFonts(true);
         layoutControls();
         // One move and resize, to where Windows suggests: the window keeps its
         // place under the pointer while it crosses to the other monitor.
@@ -355,7 +359,7 @@ private:
         m_smallIcon = std::move(small);
     }
 
-    void makeFonts()
+    void makeFonts(bool redraw)
     {
         for (ControlState& s : m_controls) {
             if (!kindInfo(s.design->kind).hasCaption)
@@ -364,7 +368,7 @@ private:
             Font font = createFont(s.resolvedFont, m_dpi);
             if (s.resolvedFont.smallCaps)
                 s.smallFont = createFont(s.resolvedFont, m_dpi, kSmallCapsScale);
-            SendMessageW(s.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+            SendMessageW(s.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), redraw);
             s.font = std::move(font);
         }
     }

@@ -5,7 +5,9 @@
 // another DPI. Needs a display (under
 // Wine, an X server).
 #include "game/project.hpp"
+#include "runtime/controlkinds.hpp"
 #include "runtime/error.hpp"
+#include "runtime/win32/dialogkeys.hpp"
 #include "runtime/win32/backend.hpp"
 #include "support/testruntime.hpp"
 
@@ -62,6 +64,16 @@ VOID CALLBACK answerErrorBox(HWND, UINT, UINT_PTR timer, DWORD)
     }
 }
 
+// The window's controls from the bottom of its stacking up, by design index.
+std::vector<std::size_t> stackedControls(HWND window)
+{
+    std::vector<std::size_t> order;
+    for (HWND child = GetWindow(GetWindow(window, GW_CHILD), GW_HWNDLAST); child; child = GetWindow(child, GW_HWNDPREV))
+        if (const int id = GetDlgCtrlID(child); id >= rt::win32::kFirstControlId)
+            order.push_back(static_cast<std::size_t>(id - rt::win32::kFirstControlId));
+    return order;
+}
+
 RECT clientOf(HWND control, HWND window)
 {
     RECT r{};
@@ -71,6 +83,19 @@ RECT clientOf(HWND control, HWND window)
 }
 
 }  // namespace
+
+TEST_CASE("the controls stack as the core orders them, buttons above the labels and pictures they overlap")
+{
+    Program program;
+    REQUIRE(program.main);
+    const HWND about = program.openAbout();
+    REQUIRE(about);
+    for (const auto& [form, window] : {std::pair{"Form1", program.main}, std::pair{"frmAbout", about}}) {
+        CAPTURE(form);
+        const rt::FormDesign& design = program.test.window(form).design();
+        CHECK(stackedControls(window) == rt::stackingOrder(design.controls));
+    }
+}
 
 TEST_CASE("a stray close sent to the dialogs' hidden owner closes nothing")
 {
