@@ -246,8 +246,6 @@ struct Annotation {
     AccessibleRole role;
 };
 
-constexpr wchar_t kAnnotationProperty[] = L"Zanfiro.Accessible";
-
 // The answer to WM_GETOBJECT for the control's client object; 0 leaves the
 // question to the control's own procedure.
 LRESULT serve(HWND control, const Annotation& annotation, WPARAM wParam) noexcept
@@ -273,7 +271,7 @@ LRESULT serve(HWND control, const Annotation& annotation, WPARAM wParam) noexcep
 
 LRESULT CALLBACK annotatedProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    const auto* annotation = static_cast<const Annotation*>(GetPropW(hwnd, kAnnotationProperty));
+    const auto* annotation = reinterpret_cast<const Annotation*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!annotation)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     const WNDPROC original = annotation->original;
@@ -283,9 +281,20 @@ LRESULT CALLBACK annotatedProcedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
             return served;
     } else if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        const std::unique_ptr<const Annotation> owned(static_cast<const Annotation*>(RemovePropW(hwnd, kAnnotationProperty)));
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        const std::unique_ptr<const Annotation> owned(annotation);
     }
     return CallWindowProcW(original, hwnd, message, wParam, lParam);
+}
+
+// The annotation of a control, kept in its GWLP_USERDATA: the system's
+// control classes leave that to the program, and unlike a window property
+// it is read without a trip to the window server (Wine's among them).
+const Annotation* annotationOf(HWND control)
+{
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC)) != &annotatedProcedure)
+        return nullptr;
+    return reinterpret_cast<const Annotation*>(GetWindowLongPtrW(control, GWLP_USERDATA));
 }
 
 // Annotates an element as a polite live region through the system's dynamic
@@ -347,15 +356,16 @@ void nameControl(HWND control, std::wstring name, AccessibleRole role)
         return;
     auto annotation = std::make_unique<Annotation>(Annotation{nullptr, std::move(name), role});
     annotation->original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC));
-    if (!annotation->original || !SetPropW(control, kAnnotationProperty, annotation.get()))
+    if (!annotation->original || GetWindowLongPtrW(control, GWLP_USERDATA))
         return;
-    annotation.release();  // the control owns it now, until WM_NCDESTROY
+    SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(annotation.release()));
+    // The control owns its annotation now, until WM_NCDESTROY.
     SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&annotatedProcedure));
 }
 
 void valueChanged(HWND control)
 {
-    if (control && GetPropW(control, kAnnotationProperty))
+    if (control && annotationOf(control))
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
 }
 
