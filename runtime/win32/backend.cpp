@@ -62,17 +62,19 @@ public:
     {
         const unsigned dpi = systemDpi();
         const std::wstring title = fromDesign(m_design.caption);
-        int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-        if (m_design.left && m_design.top) {
-            x = scaled(toWholePixels(*m_design.left), dpi);
-            y = scaled(toWholePixels(*m_design.top), dpi);
-        }
+        // Made at its size and place for the system's DPI: sizing it again
+        // costs a second round of the window manager's messages.
+        const Placement at = placement(dpi);
+        const int x = at.placed ? at.frame.left : CW_USEDEFAULT, y = at.placed ? at.frame.top : CW_USEDEFAULT;
         // WM_NCCREATE sets m_hwnd, and WM_NCDESTROY clears it should creation fail later.
         const HWND created = CreateWindowExW(formExStyle(m_design), MAKEINTATOM(formClass), title.c_str(), kFormStyle,
-                                             x, y, 0, 0, owner, nullptr, programInstance(), this);
+                                             x, y, at.frame.right - at.frame.left, at.frame.bottom - at.frame.top,
+                                             owner, nullptr, programInstance(), this);
         if (!created || !m_hwnd)
             throw creationError(GetLastError());
         m_dpi = windowDpi(m_hwnd);
+        if (m_dpi != dpi)
+            placeWindow();
         setIcons();
     }
 
@@ -116,7 +118,6 @@ public:
         }
         // Not shown yet: nothing to redraw.
         makeFonts(false);
-        placeWindow();
         m_keys.ready(m_hwnd);
     }
 
@@ -373,22 +374,30 @@ private:
         }
     }
 
+    // The window's rectangle at a DPI: the design's client area with the
+    // frame around it, at the design's place if it gives one.
+    struct Placement {
+        RECT frame;
+        bool placed;
+    };
+    Placement placement(unsigned dpi) const
+    {
+        RECT frame{0, 0, scaled(toWholePixels(m_design.clientWidth), dpi),
+                   scaled(toWholePixels(m_design.clientHeight), dpi)};
+        adjustWindowRect(frame, kFormStyle, formExStyle(m_design), dpi);
+        const bool placed = m_design.left && m_design.top;
+        // The design gives the client area's corner; the frame goes around it.
+        if (placed)
+            OffsetRect(&frame, scaled(toWholePixels(*m_design.left), dpi), scaled(toWholePixels(*m_design.top), dpi));
+        return {frame, placed};
+    }
+
     // Sizes and places the window where the design says, at its DPI.
     void placeWindow()
     {
-        RECT frame{0, 0, scaled(toWholePixels(m_design.clientWidth), m_dpi),
-                   scaled(toWholePixels(m_design.clientHeight), m_dpi)};
-        adjustWindowRect(frame, kFormStyle, formExStyle(m_design), m_dpi);
-        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-        int x = 0, y = 0;
-        if (m_design.left && m_design.top) {
-            // The design gives the client area's corner; the frame goes around it.
-            x = scaled(toWholePixels(*m_design.left), m_dpi) + frame.left;
-            y = scaled(toWholePixels(*m_design.top), m_dpi) + frame.top;
-        } else {
-            flags |= SWP_NOMOVE;
-        }
-        SetWindowPos(m_hwnd, nullptr, x, y, frame.right - frame.left, frame.bottom - frame.top, flags);
+        const Placement at = placement(m_dpi);
+        SetWindowPos(m_hwnd, nullptr, at.frame.left, at.frame.top, at.frame.right - at.frame.left,
+                     at.frame.bottom - at.frame.top, SWP_NOZORDER | SWP_NOACTIVATE | (at.placed ? 0 : SWP_NOMOVE));
     }
 
     // Every control in its place at the window's DPI, after it changed.
