@@ -31,11 +31,13 @@ struct IconDeleter {
 };
 using Icon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
-// The screen's device context, for measuring before any window exists.
+// A device context of the screen's resolution and fonts, for measuring
+// before any window exists: a memory DC, which costs less than borrowing
+// one of the window manager's display DCs.
 class ScreenDc {
 public:
-    ScreenDc() : m_dc(GetDC(nullptr)) {}
-    ~ScreenDc() { ReleaseDC(nullptr, m_dc); }
+    ScreenDc() : m_dc(CreateCompatibleDC(nullptr)) {}
+    ~ScreenDc() { DeleteDC(m_dc); }
     ScreenDc(const ScreenDc&) = delete;
     ScreenDc& operator=(const ScreenDc&) = delete;
     HDC get() const noexcept { return m_dc; }
