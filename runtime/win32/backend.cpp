@@ -429,8 +429,27 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The forms take no text, only clicks and keys: no input method has
+// anything to compose for them, and with none started a CJK keyboard's keys
+// reach the buttons' access keys directly. Under Wine, starting one at the
+// first focus also loads OLE, a tenth of the program's start. imm32 comes
+// with user32; where it is missing, there is nothing to turn off.
+void disableInputMethods()
+{
+    using ImmDisableImeFn = BOOL(WINAPI*)(DWORD);
+    const HMODULE imm = GetModuleHandleW(L"imm32.dll");
+    const FARPROC found = imm ? GetProcAddress(imm, "ImmDisableIME") : nullptr;
+    if (found)
+        reinterpret_cast<ImmDisableImeFn>(reinterpret_cast<void (*)()>(found))(static_cast<DWORD>(-1));  // every thread
+}
+
+}  // namespace
+
 Win32Backend::Win32Backend(const ProjectHeader&)
 {
+    disableInputMethods();  // before the first window, which would start one
     const HINSTANCE instance = programInstance();
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;

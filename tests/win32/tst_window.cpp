@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,24 @@ TEST_CASE("the controls stack as the core orders them, buttons above the labels 
         const rt::FormDesign& design = program.test.window(form).design();
         CHECK(stackedControls(window) == rt::stackingOrder(design.controls));
     }
+}
+
+TEST_CASE("the forms start no input method, having no text to take")
+{
+    Program program;
+    REQUIRE(program.main);
+    // An input method shows itself as a default IME window of the thread.
+    bool found = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM result) -> BOOL {
+            wchar_t name[8]{};
+            if (GetClassNameW(window, name, 8) && std::wstring_view(name) == L"IME")
+                *reinterpret_cast<bool*>(result) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    CHECK_FALSE(found);
 }
 
 TEST_CASE("a stray close sent to the dialogs' hidden owner closes nothing")
