@@ -17,7 +17,7 @@ from /proc/PID at that moment.
 Speaks the X protocol itself, because polling with xdotool or ImageMagick costs
 tens of milliseconds a look and would swamp what it measures.
 """
-import hashlib, os, socket, struct, subprocess, sys, time
+import hashlib, os, select, socket, struct, subprocess, sys, time
 
 CREATE_NOTIFY, MAP_NOTIFY, CONFIGURE_NOTIFY = 16, 19, 22
 
@@ -36,6 +36,7 @@ class X:
         vendor = struct.unpack_from("<H", body, 16)[0]
         formats = body[21]
         self.root = struct.unpack_from("<I", body, 32 + (vendor + 3) // 4 * 4 + 8 * formats)[0]
+        self.id_base = struct.unpack_from("<I", body, 4)[0]
         self.events = []
 
     def read(self, n):
@@ -53,6 +54,48 @@ class X:
         if m[0] == 1:  # a reply: 32 bytes and then its length in words
             m += self.read(struct.unpack_from("<I", m, 4)[0] * 4)
         return m
+
+    def reply(self):
+        """The next reply, keeping events that come before it; None on an error."""
+        while True:
+            m = self.message()
+            if m[0] == 0:
+                return None
+            if m[0] == 1:
+                return m
+            self.events.append(m)
+
+    def event(self, timeout):
+        """The next event, or None when none comes within timeout seconds."""
+        if self.events:
+            return self.events.pop(0)
+        while len(self.buf) < 32:
+            if not select.select([self.sock], [], [], timeout)[0]:
+                return None
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                sys.exit("measure: the X server went away")
+            self.buf.extend(chunk)
+        m = self.message()
+        if m[0] == 1:  # a reply nobody waits for
+            return self.event(timeout)
+        return m
+
+    def watch_damage(self, window):
+        """Reports every drawing into the window as an event (the DAMAGE
+        extension); returns the event's code, or None without the extension."""
+        name = b"DAMAGE"
+        self.sock.sendall(struct.pack("<BxHHxx", 98, 2 + (len(name) + 3) // 4, len(name)) + name.ljust(8, b"\0"))
+        m = self.reply()
+        if m is None or not m[8]:
+            return None
+        major, first_event = m[9], m[10]
+        self.sock.sendall(struct.pack("<BBHII", major, 0, 3, 1, 1))  # QueryVersion, needed first
+        if self.reply() is None:
+            return None
+        # Create, raw rectangles: an event for every drawing, none to acknowledge.
+        self.sock.sendall(struct.pack("<BBHIIBxxx", major, 1, 4, self.id_base | 1, window, 0))
+        return first_event
 
     def watch_root(self):
         # SubstructureNotify: with no window manager every top-level's map shows here.
@@ -77,9 +120,47 @@ class X:
 
 def final_picture(x, window, size, proc, settle_ns, deadline):
     """When the window's image last changed, once it has stayed for settle_ns,
-    and when its corner first stopped being black."""
+    and when its corner first stopped being black. The X server reports each
+    drawing into the window, and only then is the image read: polling it
+    would keep a CPU busy and slow the program it measures."""
+    damage = x.watch_damage(window)
+    if damage is None:
+        return polled_final_picture(x, window, size, proc, settle_ns, deadline)
     last, since, first = None, None, None
     corner = (4 * size[0] + 4) * 4  # pixel (4, 4) of 32-bit rows
+    drawn = time.monotonic_ns()  # anything drawn before the watch began is read now
+    while True:
+        # Every report already here is part of the same look.
+        while (m := x.event(0)) is not None:
+            if m[0] == 0:  # the server refused the watch
+                return polled_final_picture(x, window, size, proc, settle_ns, deadline)
+            if m[0] & 0x7F == damage:
+                drawn = time.monotonic_ns()
+        if drawn is not None:
+            data = x.image(window, 0, 0, *size)
+            if data is not None:
+                digest = hashlib.blake2b(data, digest_size=16).digest()
+                if first is None and struct.unpack_from("<I", data, corner)[0] & 0xFFFFFF:
+                    first = drawn
+                if digest != last:
+                    last, since = digest, drawn
+            drawn = None
+        quiet = settle_ns - (time.monotonic_ns() - since) if since is not None else settle_ns
+        if quiet <= 0:
+            return since, first if first is not None else since
+        if time.monotonic_ns() > deadline or proc.poll() is not None:
+            sys.exit("measure: the window never settled")
+        m = x.event(quiet / 1e9)
+        if m is not None and m[0] == 0:
+            return polled_final_picture(x, window, size, proc, settle_ns, deadline)
+        if m is not None and m[0] & 0x7F == damage:
+            drawn = time.monotonic_ns()
+
+
+def polled_final_picture(x, window, size, proc, settle_ns, deadline):
+    """final_picture for an X server without the DAMAGE extension: the image read in a loop."""
+    last, since, first = None, None, None
+    corner = (4 * size[0] + 4) * 4
     while True:
         now = time.monotonic_ns()
         if now > deadline or proc.poll() is not None:
