@@ -18,7 +18,10 @@
 //     focused button, which becomes the default while it has the focus
 // [X] Fonts from the core's table: stand-ins, bold, stretch (GDI's average
 //     character width), small capitals at the core's scale
-// [X] Stacking as the core orders it, siblings clipped
+// [X] Stacking as the core orders it, siblings clipped; the controls are
+//     made top first, as a new child goes under its siblings
+// [X] No input method: the forms take no text, so none is started
+//     (ImmDisableIME), and a CJK keyboard's keys reach the access keys
 // [X] Run-time errors in a message box; the beep as MessageBeep(MB_OK)
 // [X] HiDPI: per-monitor (v2) aware through the manifest; every size and font
 //     scaled by the window's DPI, again when it moves to another monitor
