@@ -427,15 +427,11 @@ private:
     Announcer m_announcer;
 };
 
-}  // namespace
-
-namespace {
-
 // The forms take no text, only clicks and keys: no input method has
-// anything to compose for them, and with none started a CJK keyboard's keys
-// reach the buttons' access keys directly. Under Wine, starting one at the
-// first focus also loads OLE, a tenth of the program's start. imm32 comes
-// with user32; where it is missing, there is nothing to turn off.
+// anything to compose for them, and none can hold back an access key's
+// letter to compose with it. Under Wine, starting one at the first focus
+// also loads OLE, a tenth of the program's start. imm32 comes with user32;
+// where it is missing, there is nothing to turn off.
 void disableInputMethods()
 {
     using ImmDisableImeFn = BOOL(WINAPI*)(DWORD);

@@ -21,7 +21,7 @@
 // [X] Stacking as the core orders it, siblings clipped; the controls are
 //     made top first, as a new child goes under its siblings
 // [X] No input method: the forms take no text, so none is started
-//     (ImmDisableIME), and a CJK keyboard's keys reach the access keys
+//     (ImmDisableIME) to hold back an access key's letter
 // [X] Run-time errors in a message box; the beep as MessageBeep(MB_OK)
 // [X] HiDPI: per-monitor (v2) aware through the manifest; every size and font
 //     scaled by the window's DPI, again when it moves to another monitor
