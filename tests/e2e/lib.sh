@@ -135,6 +135,15 @@ start_xvfb() {
     done
     DISPLAY=":$(head -n1 "$fdfile")"
     export DISPLAY
+    # A client has been turned away just after the server gave its number
+    # (three times in about 170 starts, with other servers starting beside
+    # it): the program starts once one has got in.
+    tries=100
+    until xdotool getdisplaygeometry >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "Xvfb on $DISPLAY lets no client in"
+        sleep 0.05
+    done
     say "Xvfb on $DISPLAY"
 }
 
