@@ -19,49 +19,14 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 zanfiro=${1:-$here/build/windows/Zanfiro.exe}
 baseline=${2:-$here/build/windows/bench/baseline.exe}
 
-for tool in Xvfb wine wineserver; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "requests: $tool is not installed" >&2; exit 2; }
-done
 for p in "$zanfiro" "$baseline"; do
     [ -f "$p" ] || { echo "requests: no program at $p (build with -DZANFIRO_BENCHMARKS=ON)" >&2; exit 2; }
 done
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-requests.XXXXXX")
-xvfb_pid=""
-keeper_pid=""
-cleanup() {
-    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
-    if [ -n "$keeper_pid" ]; then
-        exec 4>&-
-        wait "$keeper_pid" 2>/dev/null
-    fi
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ -z "${WINEPREFIX:-}" ]; then
-    echo "requests: making a Wine prefix (10-20 s)"
-    sh "$here/tests/win32/wineprefix.sh" create "$tmp/prefix" >"$tmp/prefix.log" 2>&1 ||
-        { cat "$tmp/prefix.log" >&2; exit 1; }
-    export WINEPREFIX=$tmp/prefix
-fi
-
-# shellcheck source=bench/xvfb.sh
-. "$here/bench/xvfb.sh"
-start_xvfb
-
-# The server writes its trace to its own stderr.
-wineserver -k 2>/dev/null
-wineserver -w
-wineserver -p 2>"$tmp/trace"
-mkfifo "$tmp/keep"
-wine cmd <"$tmp/keep" >/dev/null 2>&1 &
-keeper_pid=$!
-exec 4>"$tmp/keep"
+# The server writes its trace to its own stderr, kept in $tmp/trace.
+# shellcheck source=bench/wine_session.sh
+. "$here/bench/wine_session.sh"
+start_wine_session requests trace
 
 # One start of a program, ended once it has long been idle. Its stderr goes
 # to a file: with it on /dev/null, Wine asks the server for no trace.

@@ -26,52 +26,15 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 zanfiro=${1:-$here/build/windows/Zanfiro.exe}
 baseline=${2:-$here/build/windows/bench/baseline.exe}
 
-for tool in Xvfb python3 wine wineserver; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "startup: $tool is not installed" >&2; exit 2; }
-done
+command -v python3 >/dev/null 2>&1 || { echo "startup: python3 is not installed" >&2; exit 2; }
 for p in "$zanfiro" "$baseline"; do
     [ -f "$p" ] || { echo "startup: no program at $p (build with -DZANFIRO_BENCHMARKS=ON)" >&2; exit 2; }
 done
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-startup-wine.XXXXXX")
-xvfb_pid=""
-keeper_pid=""
-cleanup() {
-    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
-    # Its input closed, the console ends.
-    if [ -n "$keeper_pid" ]; then
-        exec 4>&-
-        wait "$keeper_pid" 2>/dev/null
-    fi
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ -z "${WINEPREFIX:-}" ]; then
-    echo "startup: making a Wine prefix (10-20 s)"
-    sh "$here/tests/win32/wineprefix.sh" create "$tmp/prefix" >"$tmp/prefix.log" 2>&1 ||
-        { cat "$tmp/prefix.log" >&2; exit 1; }
-    export WINEPREFIX=$tmp/prefix
-fi
-
-# shellcheck source=bench/xvfb.sh
-. "$here/bench/xvfb.sh"
-start_xvfb
-
-# The server and its desktop stay up between runs, as on a desktop where
-# Wine already runs; they must start on this display. Wine's desktop process
-# ends with the last program: a console waiting on its input keeps it.
-wineserver -k 2>/dev/null
-wineserver -w
-wineserver -p
-mkfifo "$tmp/keep"
-wine cmd <"$tmp/keep" >/dev/null 2>&1 &
-keeper_pid=$!
-exec 4>"$tmp/keep"
+# The server and its desktop stay up between runs.
+# shellcheck source=bench/wine_session.sh
+. "$here/bench/wine_session.sh"
+start_wine_session startup-wine
 
 measure() { python3 "$here/bench/measure_start.py" --final 700 wine "$1"; }
 
