@@ -118,6 +118,36 @@ class X:
         return None if data is None else struct.unpack_from("<I", data, 0)[0] & 0xFFFFFF
 
 
+class Picture:
+    """What a window has shown: when its image last changed, and when its
+    corner first stopped being black (the root behind an unpainted window)."""
+
+    def __init__(self, x, window, size):
+        self.x, self.window, self.size = x, window, size
+        self.corner = (4 * size[0] + 4) * 4  # pixel (4, 4) of 32-bit rows
+        self.last, self.since, self.first = None, None, None
+
+    def look(self, at=None):
+        """Reads the image as drawn by time at (by default, when it arrives)."""
+        data = self.x.image(self.window, 0, 0, *self.size)
+        if data is None:
+            return
+        if at is None:
+            at = time.monotonic_ns()
+        if self.first is None and struct.unpack_from("<I", data, self.corner)[0] & 0xFFFFFF:
+            self.first = at
+        digest = hashlib.blake2b(data, digest_size=16).digest()
+        if digest != self.last:
+            self.last, self.since = digest, at
+
+    def held(self):
+        """How long the image has stayed as it is, in ns; 0 before it was read."""
+        return time.monotonic_ns() - self.since if self.since is not None else 0
+
+    def times(self):
+        return self.since, self.first if self.first is not None else self.since
+
+
 def final_picture(x, window, size, proc, settle_ns, deadline):
     """When the window's image last changed, once it has stayed for settle_ns,
     and when its corner first stopped being black. The X server reports each
@@ -126,55 +156,36 @@ def final_picture(x, window, size, proc, settle_ns, deadline):
     damage = x.watch_damage(window)
     if damage is None:
         return polled_final_picture(x, window, size, proc, settle_ns, deadline)
-    last, since, first = None, None, None
-    corner = (4 * size[0] + 4) * 4  # pixel (4, 4) of 32-bit rows
+    picture = Picture(x, window, size)
     drawn = time.monotonic_ns()  # anything drawn before the watch began is read now
     while True:
-        # Every report already here is part of the same look.
-        while (m := x.event(0)) is not None:
+        if drawn is not None:
+            picture.look(drawn)
+            drawn = None
+        if picture.held() >= settle_ns:
+            return picture.times()
+        if time.monotonic_ns() > deadline or proc.poll() is not None:
+            sys.exit("measure: the window never settled")
+        # A report awaited while the image may yet hold; those already here
+        # after it are part of the same look.
+        timeout = (settle_ns - picture.held()) / 1e9
+        while (m := x.event(timeout)) is not None:
             if m[0] == 0:  # the server refused the watch
                 return polled_final_picture(x, window, size, proc, settle_ns, deadline)
             if m[0] & 0x7F == damage:
                 drawn = time.monotonic_ns()
-        if drawn is not None:
-            data = x.image(window, 0, 0, *size)
-            if data is not None:
-                digest = hashlib.blake2b(data, digest_size=16).digest()
-                if first is None and struct.unpack_from("<I", data, corner)[0] & 0xFFFFFF:
-                    first = drawn
-                if digest != last:
-                    last, since = digest, drawn
-            drawn = None
-        quiet = settle_ns - (time.monotonic_ns() - since) if since is not None else settle_ns
-        if quiet <= 0:
-            return since, first if first is not None else since
-        if time.monotonic_ns() > deadline or proc.poll() is not None:
-            sys.exit("measure: the window never settled")
-        m = x.event(quiet / 1e9)
-        if m is not None and m[0] == 0:
-            return polled_final_picture(x, window, size, proc, settle_ns, deadline)
-        if m is not None and m[0] & 0x7F == damage:
-            drawn = time.monotonic_ns()
+            timeout = 0
 
 
 def polled_final_picture(x, window, size, proc, settle_ns, deadline):
     """final_picture for an X server without the DAMAGE extension: the image read in a loop."""
-    last, since, first = None, None, None
-    corner = (4 * size[0] + 4) * 4
+    picture = Picture(x, window, size)
     while True:
-        now = time.monotonic_ns()
-        if now > deadline or proc.poll() is not None:
+        if time.monotonic_ns() > deadline or proc.poll() is not None:
             sys.exit("measure: the window never settled")
-        data = x.image(window, 0, 0, *size)
-        now = time.monotonic_ns()
-        if data is not None:
-            digest = hashlib.blake2b(data, digest_size=16).digest()
-            if first is None and struct.unpack_from("<I", data, corner)[0] & 0xFFFFFF:
-                first = now
-            if digest != last:
-                last, since = digest, now
-            elif now - since >= settle_ns:
-                return since, first if first is not None else since
+        picture.look()
+        if picture.since is not None and picture.held() >= settle_ns:
+            return picture.times()
         time.sleep(0.0005)
 
 
