@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The form windows' own messages, on the real windows the backend builds:
-// a stray close to the dialogs' hidden owner, a window destroyed from
-// outside, the keyboard after an error's box, and a move to a monitor of
-// another DPI. Needs a display (under
-// Wine, an X server).
+// The form windows as the backend builds them, on real windows: their
+// controls' stacking, no input method, a stray close to the dialogs' hidden
+// owner, a window destroyed from outside, the keyboard after an error's box,
+// and a move to a monitor of another DPI. Needs a display (under Wine, an X
+// server).
 #include "game/project.hpp"
 #include "runtime/controlkinds.hpp"
 #include "runtime/error.hpp"
