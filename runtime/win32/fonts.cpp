@@ -52,12 +52,6 @@ ResolvedFont resolveDesignFont(const std::optional<FontDesign>& design, Installe
     return rt::resolveFont(design, [&faces](std::string_view family) { return faces.has(family); });
 }
 
-ResolvedFont resolveDesignFont(const std::optional<FontDesign>& design)
-{
-    InstalledFaces faces;
-    return resolveDesignFont(design, faces);
-}
-
 Font createFont(const ResolvedFont& resolved, unsigned dpi, double scale)
 {
     LOGFONTW font{};

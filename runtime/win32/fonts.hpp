@@ -30,7 +30,6 @@ private:
 // the outline fonts installed here. Bitmap faces are passed over: they cannot
 // grow with the DPI.
 ResolvedFont resolveDesignFont(const std::optional<FontDesign>& design, InstalledFaces& faces);
-ResolvedFont resolveDesignFont(const std::optional<FontDesign>& design);
 
 // The resolved font at the given DPI (96 is one pixel per logical pixel),
 // stretched as the table says; scale shrinks it, for small capitals.

@@ -49,6 +49,7 @@ TEST_CASE("owner-drawn controls give the device context back as they found it")
         {.name = "small capitals", .kind = ControlKind::Label, .caption = "Zanfiro", .left = 0, .top = 0,
          .width = 1500, .height = 600, .font = rt::FontDesign{"Copperplate Gothic Bold", 27, true}},
     };
+    rt::win32::InstalledFaces faces;
     for (const unsigned dpi : {96u, 192u}) {
         for (const ControlDesign& design : designs) {
             CAPTURE(design.name);
@@ -58,7 +59,7 @@ TEST_CASE("owner-drawn controls give the device context back as they found it")
             rt::win32::ControlState state;
             state.design = &design;
             kind.load(state);
-            state.resolvedFont = rt::win32::resolveDesignFont(design.font);
+            state.resolvedFont = rt::win32::resolveDesignFont(design.font, faces);
             state.font = rt::win32::createFont(state.resolvedFont, dpi);
             state.smallFont = rt::win32::createFont(state.resolvedFont, dpi, rt::kSmallCapsScale);
             const rt::PixelRect box = kind.box(state);
