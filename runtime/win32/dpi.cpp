@@ -19,9 +19,13 @@ Function user32Function(const char* name)
 
 unsigned systemDpi()
 {
-    const ScreenDc screen;
-    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
-    return dpi > 0 ? static_cast<unsigned>(dpi) : 96u;
+    // Fixed for the process's life: asked of GDI once.
+    static const unsigned dpi = [] {
+        const ScreenDc screen;
+        const int asked = GetDeviceCaps(screen.get(), LOGPIXELSY);
+        return asked > 0 ? static_cast<unsigned>(asked) : 96u;
+    }();
+    return dpi;
 }
 
 unsigned windowDpi(HWND hwnd)
