@@ -1,5 +1,5 @@
-# shellcheck shell=bash
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the Wine benchmarks: a private Xvfb and one wineserver kept up on
 # it with Wine's desktop process, as on a desktop where Wine already runs, in
 # $WINEPREFIX or else a fresh prefix. Needs $here.

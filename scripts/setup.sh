@@ -25,8 +25,9 @@ if [ "${1:-}" = "--test" ]; then
     # std::thread or std::mutex), Wine to run it (wine gives the wine command),
     # and Wine's own fonts (Tahoma, MS Sans Serif, Marlett for the frames).
     # llvm-14 brings llvm-symbolizer-14, where clang's sanitizers look for it to
-    # give a fuzzing or ASan report its source lines.
-    packages="$packages xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev llvm-14 \
+    # give a fuzzing or ASan report its source lines. git lists the tracked
+    # files whose licence line the packaging test checks.
+    packages="$packages git xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev llvm-14 \
         binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 fonts-wine \
         desktop-file-utils appstream dpkg-dev devscripts lintian file libbenchmark-dev \
         pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop weston qt6-wayland \
