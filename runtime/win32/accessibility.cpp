@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/win32/accessibility.hpp"
 
+#include "runtime/win32/library.hpp"
+
 #include <ole2.h>
 #include <oleacc.h>
 
@@ -19,15 +21,6 @@ HMODULE loadSystemLibrary(const wchar_t* name)
     if (!module && GetLastError() == ERROR_INVALID_PARAMETER)
         module = LoadLibraryW(name);
     return module;
-}
-
-template <class Function>
-Function entry(HMODULE module, const char* name)
-{
-    if (!module)
-        return nullptr;
-    // Through void(*)(), the one function type any other converts to without warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
 // The functions of COM and Active Accessibility this file uses, loaded the
@@ -50,17 +43,17 @@ const Ole& ole()
         const HMODULE ole32 = loadSystemLibrary(L"ole32.dll");
         // Marshalling an object to a screen reader needs COM on this thread,
         // for the rest of the program.
-        if (const auto initialize = entry<decltype(&CoInitializeEx)>(ole32, "CoInitializeEx"))
+        if (const auto initialize = libraryFunction<decltype(&CoInitializeEx)>(ole32, "CoInitializeEx"))
             initialize(nullptr, COINIT_APARTMENTTHREADED);
-        o.coCreateInstance = entry<decltype(&CoCreateInstance)>(ole32, "CoCreateInstance");
+        o.coCreateInstance = libraryFunction<decltype(&CoCreateInstance)>(ole32, "CoCreateInstance");
         const HMODULE oleaut32 = loadSystemLibrary(L"oleaut32.dll");
-        o.sysAllocString = entry<decltype(&SysAllocString)>(oleaut32, "SysAllocString");
-        o.sysFreeString = entry<decltype(&SysFreeString)>(oleaut32, "SysFreeString");
-        o.variantCopy = entry<decltype(&VariantCopy)>(oleaut32, "VariantCopy");
+        o.sysAllocString = libraryFunction<decltype(&SysAllocString)>(oleaut32, "SysAllocString");
+        o.sysFreeString = libraryFunction<decltype(&SysFreeString)>(oleaut32, "SysFreeString");
+        o.variantCopy = libraryFunction<decltype(&VariantCopy)>(oleaut32, "VariantCopy");
         const HMODULE oleacc = loadSystemLibrary(L"oleacc.dll");
         o.createStdAccessibleObject =
-            entry<decltype(&CreateStdAccessibleObject)>(oleacc, "CreateStdAccessibleObject");
-        o.lresultFromObject = entry<decltype(&LresultFromObject)>(oleacc, "LresultFromObject");
+            libraryFunction<decltype(&CreateStdAccessibleObject)>(oleacc, "CreateStdAccessibleObject");
+        o.lresultFromObject = libraryFunction<decltype(&LresultFromObject)>(oleacc, "LresultFromObject");
         return o;
     }();
     return loaded;
@@ -336,8 +329,8 @@ const Uia& uia()
     static const Uia loaded = [] {
         Uia u;
         const HMODULE core = loadSystemLibrary(L"uiautomationcore.dll");
-        u.hostProviderFromHwnd = entry<UiaHostProviderFromHwndFn>(core, "UiaHostProviderFromHwnd");
-        u.raiseNotificationEvent = entry<UiaRaiseNotificationEventFn>(core, "UiaRaiseNotificationEvent");
+        u.hostProviderFromHwnd = libraryFunction<UiaHostProviderFromHwndFn>(core, "UiaHostProviderFromHwnd");
+        u.raiseNotificationEvent = libraryFunction<UiaRaiseNotificationEventFn>(core, "UiaRaiseNotificationEvent");
         return u;
     }();
     return loaded;

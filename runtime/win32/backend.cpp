@@ -10,6 +10,7 @@
 #include "runtime/win32/dialogkeys.hpp"
 #include "runtime/win32/dpi.hpp"
 #include "runtime/win32/fonts.hpp"
+#include "runtime/win32/library.hpp"
 #include "runtime/win32/text.hpp"
 
 #include <cstdio>
@@ -435,10 +436,8 @@ private:
 void disableInputMethods()
 {
     using ImmDisableImeFn = BOOL(WINAPI*)(DWORD);
-    const HMODULE imm = GetModuleHandleW(L"imm32.dll");
-    const FARPROC found = imm ? GetProcAddress(imm, "ImmDisableIME") : nullptr;
-    if (found)
-        reinterpret_cast<ImmDisableImeFn>(reinterpret_cast<void (*)()>(found))(static_cast<DWORD>(-1));  // every thread
+    if (const auto disable = libraryFunction<ImmDisableImeFn>(GetModuleHandleW(L"imm32.dll"), "ImmDisableIME"))
+        disable(static_cast<DWORD>(-1));  // every thread
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "runtime/win32/dpi.hpp"
 
 #include "runtime/win32/gdi.hpp"
+#include "runtime/win32/library.hpp"
 
 namespace rt::win32 {
 
@@ -10,9 +11,7 @@ namespace {
 template <class Function>
 Function user32Function(const char* name)
 {
-    const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
-    // Through void(*)(), the one function type any other converts to without warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+    return libraryFunction<Function>(GetModuleHandleW(L"user32.dll"), name);
 }
 
 }  // namespace
