@@ -111,6 +111,7 @@ public:
                 nameControl(s.hwnd, fromDesign(c.accessibleName),
                             c.kind == ControlKind::Label ? AccessibleRole::StaticText : AccessibleRole::Graphic);
         }
+        // The dialog keys take the controls by index, in the design's order.
         for (std::size_t i = 0; i < designs.size(); ++i) {
             const ControlDesign& c = designs[i];
             const bool clickable = kindInfo(c.kind).clickable;
