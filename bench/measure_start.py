@@ -39,12 +39,15 @@ class X:
         self.id_base = struct.unpack_from("<I", body, 4)[0]
         self.events = []
 
+    def receive(self):
+        chunk = self.sock.recv(65536)
+        if not chunk:
+            sys.exit("measure: the X server went away")
+        self.buf.extend(chunk)
+
     def read(self, n):
         while len(self.buf) < n:
-            chunk = self.sock.recv(65536)
-            if not chunk:
-                sys.exit("measure: the X server went away")
-            self.buf.extend(chunk)
+            self.receive()
         out = bytes(self.buf[:n])
         del self.buf[:n]
         return out
@@ -72,10 +75,7 @@ class X:
         while len(self.buf) < 32:
             if not select.select([self.sock], [], [], timeout)[0]:
                 return None
-            chunk = self.sock.recv(65536)
-            if not chunk:
-                sys.exit("measure: the X server went away")
-            self.buf.extend(chunk)
+            self.receive()
         m = self.message()
         if m[0] == 1:  # a reply nobody waits for
             return self.event(timeout)
@@ -104,13 +104,8 @@ class X:
     def image(self, window, x, y, width, height):
         """The pixels of a rectangle as bytes, or None while the window cannot be read."""
         self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, window, x, y, width, height, 0xFFFFFFFF))
-        while True:
-            m = self.message()
-            if m[0] == 0:
-                return None
-            if m[0] == 1:
-                return m[32:]
-            self.events.append(m)
+        m = self.reply()
+        return None if m is None else m[32:]
 
     def pixel(self, window, x, y):
         """The pixel's value, or None while the window cannot be read."""
