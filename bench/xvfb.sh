@@ -3,7 +3,8 @@
 # what an unpainted window shows. Needs $tmp; sets xvfb_pid and exports DISPLAY.
 start_xvfb() {
     local fdfile=$tmp/display
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -br -nolisten tcp 3>"$fdfile" >"$tmp/xvfb.log" 2>&1 &
+    # -noreset: a reset when the last client leaves would drop one still connecting.
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -dpi 96 -br -nolisten tcp 3>"$fdfile" >"$tmp/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do
         grep -q '^[0-9]' "$fdfile" 2>/dev/null && break

@@ -9,7 +9,8 @@ program=${1:-build/release/zanfiro}
 out=docs/screenshot.png
 
 display=:$(( $$ % 400 + 100 ))
-Xvfb "$display" -screen 0 560x400x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: a reset when the last client leaves would drop one still connecting.
+Xvfb "$display" -noreset -screen 0 560x400x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 app=""
 trap 'kill $app $xvfb 2>/dev/null || true' EXIT

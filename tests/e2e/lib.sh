@@ -123,8 +123,11 @@ green_pixels() {
 start_xvfb() {
     local fdfile=$tmp/display
     : >"$fdfile"
-    # -displayfd picks a free display and writes its number once the server is ready.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$fdfile" >"$tmp/xvfb.log" 2>&1 &
+    # -displayfd picks a free display and writes its number once the server is
+    # ready. -noreset: by default the server resets whenever its last client
+    # leaves and drops a client still connecting, as when one xdotool call ends
+    # just as the program connects (about one start in a hundred, on a busy machine).
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$fdfile" >"$tmp/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local tries=200
     while [ ! -s "$fdfile" ] || ! grep -q '^[0-9]' "$fdfile"; do
@@ -135,15 +138,6 @@ start_xvfb() {
     done
     DISPLAY=":$(head -n1 "$fdfile")"
     export DISPLAY
-    # A client has been turned away just after the server gave its number
-    # (three times in about 170 starts, with other servers starting beside
-    # it): the program starts once one has got in.
-    tries=100
-    until xdotool getdisplaygeometry >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "Xvfb on $DISPLAY lets no client in"
-        sleep 0.05
-    done
     say "Xvfb on $DISPLAY"
 }
 

@@ -57,8 +57,9 @@ def python_with_pyatspi():
 
 def start_xvfb(tmp):
     read_end, write_end = os.pipe()
+    # -noreset: a reset when the last client leaves would drop one still connecting.
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(tmp, "xvfb.log"), "w"))
     os.close(write_end)
     # Xvfb writes its display number once it accepts clients.

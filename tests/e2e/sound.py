@@ -191,7 +191,8 @@ class Session:
 
     def start_xvfb(self):
         read, write = os.pipe()
-        self.procs.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        # -noreset: a reset when the last client leaves would drop one still connecting.
+        self.procs.start(["Xvfb", "-displayfd", str(write), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                          pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=open(self.tmp / "xvfb.log", "w"))
         os.close(write)
         with os.fdopen(read) as f:

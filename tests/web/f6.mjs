@@ -9,8 +9,9 @@ import puppeteer from 'puppeteer-core';
 import { serve } from './server.mjs';
 
 const site = process.argv[2];
-// -displayfd: Xvfb picks a free display and says which.
-const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
+// -displayfd: Xvfb picks a free display and says which. -noreset: a reset when
+// the last client leaves would drop one still connecting.
+const xvfb = spawn('Xvfb', ['-displayfd', '1', '-noreset', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
   { stdio: ['ignore', 'pipe', 'ignore'] });
 const display = await new Promise((resolve, reject) => {
   xvfb.stdout.once('data', (d) => resolve(':' + String(d).trim()));

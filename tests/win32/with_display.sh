@@ -10,7 +10,8 @@ set -u
 [ -n "${WINEPREFIX:-}" ] && command -v wineserver >/dev/null 2>&1 && wineserver -w
 command -v Xvfb >/dev/null 2>&1 || { echo "with_display: Xvfb is not installed; skipping"; exit 77; }
 fifo=$(mktemp -u) && mkfifo "$fifo" || exit 1
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+# -noreset: a reset when the last client leaves would drop one still connecting.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -f "$fifo"' EXIT
 read -r display <"$fifo" || { echo "with_display: Xvfb did not start" >&2; exit 1; }
