@@ -4,8 +4,8 @@
 #
 #   bench/startup.sh [-n RUNS] [-c nobus|desktop|both] [ZANFIRO BASELINE]
 #
-# Defaults: build/release/zanfiro and build/release/bench/baseline (configure
-# with -DZANFIRO_BENCHMARKS=ON), 15 runs each, both cases:
+# Defaults: build/ci/zanfiro and build/ci/bench/baseline (the ci preset,
+# which scripts/test.sh builds, has the benchmarks on), 15 runs each, both cases:
 #   nobus    no session bus: Qt's accessibility bridge has libdbus launch one
 #            (dbus-launch, then found again on the display by later runs);
 #   desktop  as a desktop starts a program: inside a running session bus
@@ -40,8 +40,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 here=$(cd "$(dirname "$0")/.." && pwd)
-zanfiro=${1:-$here/build/release/zanfiro}
-baseline=${2:-$here/build/release/bench/baseline}
+zanfiro=${1:-$here/build/ci/zanfiro}
+baseline=${2:-$here/build/ci/bench/baseline}
 launcher=/usr/libexec/at-spi-bus-launcher
 
 for tool in Xvfb python3 dbus-daemon dbus-send; do

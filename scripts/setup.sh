@@ -1,38 +1,68 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Installs from Debian's packages what building (and, with --test, testing)
-# Zanfiro needs; with --web, what building the web page needs. Quick when
-# everything is there; asks sudo when not root.
+# Installs from Debian's packages what one mode needs, and nothing more:
+#   scripts/setup.sh          building and playing the game (scripts/run.sh)
+#   scripts/setup.sh --web    building and serving the web page (scripts/run.sh --web)
+#   scripts/setup.sh --test   building and running every test (scripts/test.sh)
+# Quick when everything is there; asks sudo when not root. With --list first,
+# prints the mode's packages and installs nothing.
 set -eu
 cd "$(dirname "$0")/.."
 
-# libcanberra-dev for the header of the event-sound library the game opens at
-# run time; libx11-dev for the test helper that counts X bells; libxcb1-dev for
-# the one window-manager request Qt has no call for.
-packages="g++ cmake ninja-build pkg-config python3 qt6-base-dev libfontconfig-dev libxcb1-dev libgl-dev doctest-dev \
-    fonts-comic-neue fonts-liberation2 fonts-dejavu-core libcanberra-dev libx11-dev"
-# The web page: emscripten (with node and the acorn module its linker runs),
-# and fonttools with brotli to cut the fonts to WOFF2 subsets.
-web_packages="emscripten node-acorn fonttools python3-brotli fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
-# Debian's emscripten brings Debian's node; npm comes apart, unless the node
-# installed already carries it (NodeSource's does, and conflicts with npm).
-command -v npm >/dev/null 2>&1 || web_packages="$web_packages npm"
-if [ "${1:-}" = "--web" ]; then
-    packages="$web_packages"
+list=""
+if [ "${1:-}" = "--list" ]; then
+    list=yes
+    shift
 fi
-if [ "${1:-}" = "--test" ]; then
-    # The Windows build: MinGW-w64 with posix threads (the win32 model has no
-    # std::thread or std::mutex), Wine to run it (wine gives the wine command),
-    # and Wine's own fonts (Tahoma, MS Sans Serif, Marlett for the frames).
-    # llvm-14 brings llvm-symbolizer-14, where clang's sanitizers look for it to
-    # give a fuzzing or ASan report its source lines. git lists the tracked
-    # files whose licence line the packaging test checks.
-    packages="$packages git xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev llvm-14 \
-        binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 fonts-wine \
-        desktop-file-utils appstream dpkg-dev devscripts lintian file libbenchmark-dev \
-        pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop weston qt6-wayland \
-        orca at-spi2-core python3-pyatspi dbus-daemon dbus-x11 openbox \
-        $web_packages chromium"
+mode="${1:-}"
+case "$mode" in
+    ""|--web|--test) ;;
+    *) echo "usage: scripts/setup.sh [--list] [--web|--test]" >&2; exit 2 ;;
+esac
+
+# Each list names what the matching configure step and program use directly;
+# apt brings their dependencies (qt6-base-dev brings the window-system
+# plugins and OpenGL's headers). tests/check_setup_packages.py holds these
+# lists against what each preset's configure step finds.
+# libcanberra-dev for the header of the event-sound library the game opens at
+# run time; libx11-dev and libxcb1-dev for the one window-manager request Qt
+# has no call for.
+game_packages="g++ cmake ninja-build pkg-config qt6-base-dev libfontconfig-dev libxcb1-dev libx11-dev \
+    libcanberra-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
+# The web page: emscripten (with node and the acorn module its linker runs),
+# and fonttools with brotli to cut the fonts to WOFF2 subsets. The server is
+# node's, which emscripten brings.
+web_packages="cmake ninja-build emscripten node-acorn fonttools python3-brotli \
+    fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
+
+case "$mode" in
+    "") packages="$game_packages" ;;
+    --web) packages="$web_packages" ;;
+    --test)
+        # The core's tests (doctest) and the scripts that drive the others.
+        # The Windows build: MinGW-w64 with posix threads (the win32 model has no
+        # std::thread or std::mutex), Wine to run it (wine gives the wine command),
+        # and Wine's own fonts (Tahoma, MS Sans Serif, Marlett for the frames).
+        # llvm-14 brings llvm-symbolizer-14, where clang's sanitizers look for it to
+        # give a fuzzing or ASan report its source lines. git lists the tracked
+        # files whose licence line the packaging test checks.
+        packages="$game_packages $web_packages doctest-dev python3 git xvfb xauth xdotool x11-utils imagemagick \
+            clang libclang-rt-14-dev llvm-14 \
+            binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 fonts-wine \
+            desktop-file-utils appstream dpkg-dev devscripts lintian file libbenchmark-dev \
+            pulseaudio pulseaudio-utils libcanberra0 libcanberra-pulse sound-theme-freedesktop weston qt6-wayland \
+            orca at-spi2-core python3-pyatspi dbus-daemon dbus-x11 openbox chromium"
+        # The page's tests drive chromium through puppeteer-core from npm;
+        # Debian's emscripten brings Debian's node, and npm comes apart unless
+        # the node installed already carries it (NodeSource's does, and
+        # conflicts with npm).
+        command -v npm >/dev/null 2>&1 || packages="$packages npm"
+        ;;
+esac
+if [ -n "$list" ]; then
+    # shellcheck disable=SC2086
+    printf '%s\n' $packages | sort -u
+    exit 0
 fi
 
 # The page's test drives Debian's chromium with puppeteer-core, installed as
@@ -46,7 +76,8 @@ npm_test_tools() {
 }
 
 missing=""
-for p in $packages; do
+# shellcheck disable=SC2086
+for p in $(printf '%s\n' $packages | sort -u); do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $p"
     fi
@@ -54,7 +85,7 @@ done
 
 if [ -z "$missing" ]; then
     echo "setup: every package needed is installed"
-    npm_test_tools "${1:-}"
+    npm_test_tools "$mode"
     exit 0
 fi
 
@@ -76,4 +107,4 @@ if ! $as_root apt-get install -y -q --no-install-recommends $missing; then
     exit 1
 fi
 echo "setup: installed:$missing"
-npm_test_tools "${1:-}"
+npm_test_tools "$mode"

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
-import { serve } from './server.mjs';
+import { serve } from '../../scripts/serve.mjs';
 
 const site = process.argv[2];
 // -displayfd: Xvfb picks a free display and says which. -noreset: a reset when

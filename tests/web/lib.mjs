@@ -3,7 +3,7 @@
 // puppeteer-core, and the static server. Nothing here downloads a browser.
 import puppeteer from 'puppeteer-core';
 
-export { serve } from './server.mjs';
+export { serve } from '../../scripts/serve.mjs';
 
 export function launch() {
   return puppeteer.launch({

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A static web server for the page's folder, on 127.0.0.1 only, with the
 // types a browser needs (application/wasm for streaming compilation).
+//   node scripts/serve.mjs DIR [PORT]   serves DIR until stopped (port 0: any free one)
+// The page's tests import serve() from here, so they load it as a player does.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -42,3 +45,18 @@ export function serve(dir, port = 0) {
   });
 }
 
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [dir, port = '8080'] = process.argv.slice(2);
+  if (!dir || !/^\d+$/.test(port)) {
+    console.error('usage: node scripts/serve.mjs DIR [PORT]');
+    process.exit(2);
+  }
+  try {
+    const server = await serve(dir, Number(port));
+    console.log(`Zanfiro: open ${server.url} in a browser (Ctrl+C stops the server)`);
+  } catch (err) {
+    console.error(`Zanfiro: cannot serve on port ${port}: ${err.message}`);
+    process.exit(1);
+  }
+}
