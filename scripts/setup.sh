@@ -31,8 +31,10 @@ game_packages="g++ cmake ninja-build pkg-config qt6-base-dev libfontconfig-dev l
     libcanberra-dev fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
 # The web page: emscripten (with node and the acorn module its linker runs),
 # and fonttools with brotli to cut the fonts to WOFF2 subsets. The server is
-# node's, which emscripten brings.
-web_packages="cmake ninja-build emscripten node-acorn fonttools python3-brotli \
+# node's, which emscripten brings. python3-munkres answers fonttools' "scipy
+# or munkres", which apt would otherwise meet with scipy and, through it, 29
+# more packages (Boost's headers among them) that cutting fonts never uses.
+web_packages="cmake ninja-build emscripten node-acorn fonttools python3-brotli python3-munkres \
     fonts-comic-neue fonts-liberation2 fonts-dejavu-core"
 
 case "$mode" in
