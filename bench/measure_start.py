@@ -22,13 +22,45 @@ import hashlib, os, select, socket, struct, subprocess, sys, time
 CREATE_NOTIFY, MAP_NOTIFY, CONFIGURE_NOTIFY = 16, 19, 22
 
 
+def cookie(number):
+    """The name and data of the entry for this display in $XAUTHORITY (the one
+    scripts/with_xvfb.sh writes, for any display), or none."""
+    try:
+        data = open(os.environ["XAUTHORITY"], "rb").read()
+    except (KeyError, OSError):
+        return b"", b""
+    at = 0
+
+    def field():
+        nonlocal at
+        n = struct.unpack_from(">H", data, at)[0]
+        at += 2 + n
+        return data[at - n:at]
+    while at + 2 <= len(data):
+        at += 2  # the family
+        _address, entry_number, name, value = field(), field(), field(), field()
+        if entry_number in (b"", number.encode()):
+            return name, value
+    return b"", b""
+
+
+def pad(b):
+    return b + bytes(-len(b) % 4)
+
+
 class X:
     def __init__(self, display):
         number = display.split(":", 1)[1].split(".")[0]
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(f"/tmp/.X11-unix/X{number}")
+        # As Xlib does: the abstract socket first, then the file.
+        try:
+            self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            self.sock.connect(f"\0/tmp/.X11-unix/X{number}")
+        except OSError:
+            self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            self.sock.connect(f"/tmp/.X11-unix/X{number}")
         self.buf = bytearray()
-        self.sock.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+        name, value = cookie(number)
+        self.sock.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, len(name), len(value)) + pad(name) + pad(value))
         head = self.read(8)
         body = self.read(struct.unpack_from("<H", head, 6)[0] * 4)
         if head[0] != 1:

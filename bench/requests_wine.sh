@@ -16,6 +16,8 @@
 set -u -o pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/xvfb.sh
+. "$here/bench/xvfb.sh"
 zanfiro=${1:-$here/build/windows/Zanfiro.exe}
 baseline=${2:-$here/build/windows/bench/baseline.exe}
 

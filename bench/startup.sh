@@ -23,6 +23,9 @@
 # and the quartiles of the final picture's times.
 
 set -u -o pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/xvfb.sh
+. "$here/bench/xvfb.sh"
 
 runs=15
 cases="nobus desktop"
@@ -39,7 +42,6 @@ while [ $# -gt 0 ]; do
         *) break ;;
     esac
 done
-here=$(cd "$(dirname "$0")/.." && pwd)
 zanfiro=${1:-$here/build/ci/zanfiro}
 baseline=${2:-$here/build/ci/bench/baseline}
 launcher=/usr/libexec/at-spi-bus-launcher
@@ -53,7 +55,6 @@ for p in "$zanfiro" "$baseline"; do
 done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-startup.XXXXXX")
-xvfb_pid=""
 bus_pid=""
 launcher_pid=""
 # The launcher's own bus daemon is its child: end it by its id as well.
@@ -71,16 +72,12 @@ stop_session() {
 }
 cleanup() {
     stop_session
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# shellcheck source=bench/xvfb.sh
-. "$here/bench/xvfb.sh"
-start_xvfb
 unset DBUS_SESSION_BUS_ADDRESS
 
 # What a desktop session has running before any program starts: its bus

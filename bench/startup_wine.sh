@@ -16,13 +16,15 @@
 # the ratios Zanfiro / baseline.
 
 set -u -o pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/xvfb.sh
+. "$here/bench/xvfb.sh"
 
 runs=15
 if [ "${1:-}" = "-n" ]; then
     runs=${2:?-n needs a number}
     shift 2
 fi
-here=$(cd "$(dirname "$0")/.." && pwd)
 zanfiro=${1:-$here/build/windows/Zanfiro.exe}
 baseline=${2:-$here/build/windows/bench/baseline.exe}
 

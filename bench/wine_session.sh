@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# Sourced by the Wine benchmarks: a private Xvfb and one wineserver kept up on
-# it with Wine's desktop process, as on a desktop where Wine already runs, in
-# $WINEPREFIX or else a fresh prefix. Needs $here.
+# Sourced by the Wine benchmarks, already in their private Xvfb (xvfb.sh): one
+# wineserver kept up on its display with Wine's desktop process, as on a
+# desktop where Wine already runs, in $WINEPREFIX or else a fresh prefix.
+# Needs $here.
 #
 #   start_wine_session NAME [SERVER_LOG]
 #
@@ -13,11 +14,10 @@
 start_wine_session() {
     local name=$1 server_log=${2:-} tool
     : "${here:?the sourcing script sets here}"
-    for tool in Xvfb wine wineserver; do
+    for tool in wine wineserver; do
         command -v "$tool" >/dev/null 2>&1 || { echo "$name: $tool is not installed" >&2; exit 2; }
     done
     tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-$name.XXXXXX")
-    xvfb_pid=""
     keeper_pid=""
     trap stop_wine_session EXIT
     trap 'exit 130' INT
@@ -30,10 +30,6 @@ start_wine_session() {
             { cat "$tmp/prefix.log" >&2; exit 1; }
         export WINEPREFIX=$tmp/prefix
     fi
-
-    # shellcheck source=bench/xvfb.sh
-    . "$here/bench/xvfb.sh"
-    start_xvfb
 
     # The server and the desktop must start on this display. Wine's desktop
     # process ends with the last program: a console waiting on its input keeps it.
@@ -57,6 +53,5 @@ stop_wine_session() {
         exec 4>&-
         wait "$keeper_pid" 2>/dev/null
     fi
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$tmp"
 }

@@ -5,17 +5,15 @@
 #   scripts/screenshot.sh [PROGRAM]   (default: build/release/zanfiro)
 set -eu
 cd "$(dirname "$0")/.."
+# Runs again in an X server of its own, just larger than the window.
+if [ "${ZANFIRO_XVFB_FOR_PID:-}" != "$$" ]; then
+    exec scripts/with_xvfb.sh --screen 560x400x24 sh scripts/screenshot.sh "$@"
+fi
 program=${1:-build/release/zanfiro}
 out=docs/screenshot.png
 
-display=:$(( $$ % 400 + 100 ))
-# -noreset: a reset when the last client leaves would drop one still connecting.
-Xvfb "$display" -noreset -screen 0 560x400x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 app=""
-trap 'kill $app $xvfb 2>/dev/null || true' EXIT
-export DISPLAY="$display"
-sleep 1
+trap 'kill $app 2>/dev/null || true' EXIT
 
 XDG_RUNTIME_DIR=$(mktemp -d) "$program" >/dev/null 2>&1 &
 app=$!

@@ -424,7 +424,7 @@ under_wm() {
     pass "under openbox the instructions window is still 382x251 at 156,129"
 }
 
-start_xvfb
+say "Xvfb on $DISPLAY"
 "$private_bus" && start_session_bus
 case "$mode" in
 session) session ;;

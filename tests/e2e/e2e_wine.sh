@@ -304,7 +304,7 @@ scaled() {
     pass "edges are sharp"
 }
 
-start_xvfb
+say "Xvfb on $DISPLAY"
 case "$mode" in
 session) session ;;
 scaled) scaled ;;

@@ -2,20 +2,25 @@
 # SPDX-License-Identifier: MIT
 # What both end-to-end tests share, the Linux one (e2e.sh) and the Windows one
 # under Wine (e2e_wine.sh): a private Xvfb, polling, window search by title,
-# and judging screenshots. Sourced after "mode" is set; it sets up the
-# screenshot directory e2e-$mode and a temporary directory, cleaned on exit.
+# and judging screenshots. Sourced after "mode" is set, with the script's own
+# arguments: it runs the script again under scripts/with_xvfb.sh unless that
+# already runs it, then sets up the screenshot directory e2e-$mode and a
+# temporary directory, cleaned on exit.
+
+# A display of the test's own, never the one it was started from; at 96 dpi,
+# where the measures of the Linux rendering below were taken.
+if [ "${ZANFIRO_XVFB_FOR_PID:-}" != "$$" ]; then
+    exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/with_xvfb.sh" --dpi 96 bash "$0" "$@"
+fi
 
 readonly MAIN_TITLE='Zanfiro by Dunvaro (r)'
 readonly ABOUT_TITLE='Informazioni su Zanfiro           (c)'
 readonly INFO_TITLE='System Info'
 
-# Nothing here may touch the display the tests were started from.
-unset DISPLAY
 shots=$PWD/e2e-$mode
 rm -rf "$shots"
 mkdir -p "$shots"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-e2e.XXXXXX")
-xvfb_pid=""
 app_pid=""
 wm_pid=""  # a window manager, where a test starts one
 bus_pid=""  # a session bus, where a test starts one
@@ -24,7 +29,6 @@ cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
     [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null && wait "$bus_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -42,9 +46,7 @@ fail() {
         echo "e2e: the program had ended, status $status; its output:" >&2
         sed 's/^/    /' "$tmp/app.log" >&2
     fi
-    if [ -n "$xvfb_pid" ]; then
-        import -silent -window root "$shots/failure-screen.png" 2>/dev/null
-    fi
+    import -silent -window root "$shots/failure-screen.png" 2>/dev/null
     [ -s "$tmp/app.log" ] && cp "$tmp/app.log" "$shots/program-output.txt"
     echo "e2e: screenshots in $shots" >&2
     exit 1
@@ -118,27 +120,6 @@ crop_colours() { convert "$1" -crop "$2" +repage -format '%k' info:; }
 # Pixels of the banknotes' own greens, (0,128,0) and (0,255,0), in a crop.
 green_pixels() {
     convert "$1" -crop "$2" +repage -depth 8 rgb:- | od -An -tx1 -v -w3 | grep -c -x ' 00 \(80\|ff\) 00' || true
-}
-
-start_xvfb() {
-    local fdfile=$tmp/display
-    : >"$fdfile"
-    # -displayfd picks a free display and writes its number once the server is
-    # ready. -noreset: by default the server resets whenever its last client
-    # leaves and drops a client still connecting, as when one xdotool call ends
-    # just as the program connects (about one start in a hundred, on a busy machine).
-    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$fdfile" >"$tmp/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    local tries=200
-    while [ ! -s "$fdfile" ] || ! grep -q '^[0-9]' "$fdfile"; do
-        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "Xvfb gave no display in 10 s"
-        sleep 0.05
-    done
-    DISPLAY=":$(head -n1 "$fdfile")"
-    export DISPLAY
-    say "Xvfb on $DISPLAY"
 }
 
 # A box's inside, clear of its sunken border, at scale s.

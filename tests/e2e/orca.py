@@ -55,21 +55,8 @@ def python_with_pyatspi():
 
 # ---------------------------------------------------------------- outside the session
 
-def start_xvfb(tmp):
-    read_end, write_end = os.pipe()
-    # -noreset: a reset when the last client leaves would drop one still connecting.
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(tmp, "xvfb.log"), "w"))
-    os.close(write_end)
-    # Xvfb writes its display number once it accepts clients.
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number.isdigit():
-        xvfb.kill()
-        xvfb.wait()
-        raise Failure("Xvfb gave no display")
-    return xvfb, ":" + number
+# Runs this script again in an X server of its own, which ends with it.
+WITH_XVFB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "with_xvfb.sh")
 
 
 def outer(program):
@@ -85,16 +72,18 @@ def outer(program):
     if not os.access(program, os.X_OK):
         say("no program at", program)
         return 2
+    if os.environ.get("ZANFIRO_XVFB_FOR_PID") != str(os.getpid()):
+        os.execv(WITH_XVFB, [WITH_XVFB, sys.executable, os.path.abspath(__file__), program])
 
     tmp = tempfile.mkdtemp(prefix="zanfiro-orca.")
-    xvfb = session = None
+    session = None
 
     def stop(*_):
         raise SystemExit(143)
 
     signal.signal(signal.SIGTERM, stop)
     try:
-        xvfb, display = start_xvfb(tmp)
+        display = os.environ["DISPLAY"]
         say("Xvfb on", display)
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
@@ -134,9 +123,6 @@ def outer(program):
                     time.sleep(0.2)  # the group's other members handle their SIGTERM
                 except subprocess.TimeoutExpired:
                     pass
-        if xvfb:
-            xvfb.terminate()
-            xvfb.wait()
         shutil.rmtree(tmp, ignore_errors=True)
 
 

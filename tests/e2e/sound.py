@@ -67,15 +67,20 @@ def skip(text):
     sys.exit(SKIP)
 
 
-def reexec_if_needed():
+def reexec_if_needed(mode):
     """pyatspi is Debian's python3-pyatspi, importable only by the system
-    Python; and AT-SPI needs a session bus of its own."""
+    Python; X11 needs an X server of the test's own (scripts/with_xvfb.sh),
+    and AT-SPI a session bus of its own."""
     if importlib.util.find_spec("pyatspi") is None:
         system = "/usr/bin/python3"
         if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK):
             os.execv(system, [system, *sys.argv])
         skip("pyatspi (python3-pyatspi) is not installed")
-    if "ZANFIRO_SOUND_TMP" not in os.environ:
+    in_session = "ZANFIRO_SOUND_TMP" in os.environ
+    if mode == "x11" and not in_session and os.environ.get("ZANFIRO_XVFB_FOR_PID") != str(os.getpid()):
+        starter = str(Path(__file__).resolve().parents[2] / "scripts" / "with_xvfb.sh")
+        os.execv(starter, [starter, "--screen", "1024x768x24", sys.executable, *sys.argv])
+    if not in_session:
         if not shutil.which("dbus-run-session"):
             skip("dbus-run-session is not installed")
         # The scratch directory is also the session's runtime directory: without
@@ -85,8 +90,13 @@ def reexec_if_needed():
         runtime = tmp / "runtime"
         runtime.mkdir(mode=0o700)
         os.environ.update(ZANFIRO_SOUND_TMP=str(tmp), XDG_RUNTIME_DIR=str(runtime))
-        for name in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
+        for name in ("WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
             os.environ.pop(name, None)
+        # The session's daemons get no display; the game and the bell counter
+        # get the one made for the test.
+        display = os.environ.pop("DISPLAY", None)
+        if mode == "x11":
+            os.environ["ZANFIRO_SOUND_DISPLAY"] = display
         os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv])
 
 
@@ -189,17 +199,9 @@ class Session:
                          stdout=open(self.events, "w"), stderr=subprocess.DEVNULL)
         say(f"PulseAudio with a null sink at {self.socket}")
 
-    def start_xvfb(self):
-        read, write = os.pipe()
-        # -noreset: a reset when the last client leaves would drop one still connecting.
-        self.procs.start(["Xvfb", "-displayfd", str(write), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                         pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=open(self.tmp / "xvfb.log", "w"))
-        os.close(write)
-        with os.fdopen(read) as f:
-            number = f.readline().strip()
-        if not number.isdigit():
-            raise Failure("Xvfb gave no display")
-        display = f":{number}"
+    def use_xvfb(self):
+        """The X server reexec_if_needed started this script in."""
+        display = os.environ["ZANFIRO_SOUND_DISPLAY"]
         self.game_env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
         self.bells = self.tmp / "bells.log"
         self.procs.start([self.bells_helper], env=dict(self.base_env, DISPLAY=display),
@@ -388,7 +390,7 @@ def main():
         skip("the XKB bell counter was not built (libx11-dev)")
     if mode != "x11" and not list(Path("/usr/lib").glob("*/qt6/plugins/platforms/libqwayland-generic.so")):
         skip("Qt's Wayland plugin (qt6-wayland) is not installed")
-    reexec_if_needed()
+    reexec_if_needed(mode)
     tmp = Path(os.environ["ZANFIRO_SOUND_TMP"])
     atexit.register(shutil.rmtree, tmp, ignore_errors=True)
     import pyatspi
@@ -409,7 +411,7 @@ def main():
             # The recording server stays; the game's is a socket nobody listens on.
             session.game_env["PULSE_SERVER"] = f"unix:{tmp / 'nobody.sock'}"
         if mode == "x11":
-            session.start_xvfb()
+            session.use_xvfb()
         else:
             session.start_weston()
         session.start_game()
