@@ -23,6 +23,9 @@
 # and the quartiles of the final picture's times.
 
 set -u -o pipefail
+# Figures are read (sort -g, awk) and printed (printf) with a decimal point:
+# in a locale with a decimal comma they would come out cut to whole numbers.
+export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/xvfb.sh
 . "$here/bench/xvfb.sh"

@@ -7,7 +7,10 @@ are drawn with, and what lintian says of it.
     check_deb.py CPACK CPACK_CONFIG FONT_USAGE
 
 FONT_USAGE is the program that lists the faces Qt resolved for the windows;
-the package owning each face's file must be a dependency, or essential.
+the package owning each face's file must be a dependency, or essential. The
+file is the one fontconfig picks for the face, checked against the face Qt
+drew with: a desktop often has a family in two packages (fonts-liberation and
+fonts-liberation2), and only one of them is drawn from.
 
 lintian must report no error and no warning; an informational tag must be
 fixed or overridden, and every override must say why in a comment above it.
@@ -18,6 +21,7 @@ import gzip
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -83,13 +87,41 @@ def check_contents(deb, version, unpacked, failures):
             failures.append(f"changelog starts {top!r}, package version is {version!r}")
 
 
-def font_file(family, style):
-    """The file fontconfig, and so Qt, draws a family's style from."""
-    for pattern in (f"{family}:style={style}", family):
-        files = run("fc-list", "-f", "%{file}\n", f":family={pattern}").stdout.split()
-        if files:
-            return sorted(files)[0]
+def sfnt_checksum(path, index):
+    """The checksum a TrueType or OpenType file records of itself (its "head"
+    table's checkSumAdjustment), of face index in a collection; None for
+    another kind of font file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    start = 0
+    if data[:4] == b"ttcf":
+        start = struct.unpack_from(">I", data, 12 + 4 * index)[0]
+    tag = data[start:start + 4]
+    if tag not in (b"\0\1\0\0", b"OTTO", b"true"):
+        return None
+    (tables,) = struct.unpack_from(">H", data, start + 4)
+    for entry in range(start + 12, start + 12 + 16 * tables, 16):
+        name, _, offset, _ = struct.unpack_from(">4sIII", data, entry)
+        if name == b"head":
+            return data[offset + 8:offset + 12].hex()
     return None
+
+
+def font_file(family, style, checksum):
+    """The file Qt draws a family's style from, the one fontconfig picks
+    among the files of that face, and what is wrong with it: (None, None)
+    where fontconfig has no such family, and a problem where the file is not
+    the one Qt drew with (by the checksum font_usage read from Qt's face)."""
+    done = run("fc-match", "-f", "%{file}\t%{index}\t%{family}", f"{family}:style={style}")
+    path, index, families = done.stdout.split("\t")
+    # fc-match always answers: with another family where it has none of this one.
+    if family not in families.split(","):
+        return None, None
+    found = sfnt_checksum(path, int(index))
+    if checksum != "-" and found != checksum:
+        return path, (f"fontconfig picks {path} (checksum {found}) for {family} {style}, "
+                      f"but Qt drew from a file with checksum {checksum}")
+    return path, None
 
 
 def check_fonts(font_usage, depends, failures):
@@ -98,15 +130,18 @@ def check_fonts(font_usage, depends, failures):
     if done.returncode != 0:
         failures.append(f"{font_usage} exited with {done.returncode}: {done.stderr.strip()}")
         return
-    tool("fc-list", "fontconfig")
+    tool("fc-match", "fontconfig")
     print("face the windows use -> file -> package")
     for line in done.stdout.splitlines():
-        family, style, where = line.split("\t")
+        family, style, where, checksum = line.split("\t")
         # Qt names a family found in two foundries "Family [foundry]".
         family = re.sub(r" \[[^]]*\]$", "", family)
-        path = font_file(family, style)
+        path, mismatch = font_file(family, style, checksum)
         if path is None:
             failures.append(f"no font file for {family} {style} ({where})")
+            continue
+        if mismatch:
+            failures.append(mismatch)
             continue
         owner = run("dpkg-query", "-S", os.path.realpath(path), check=False).stdout
         package = owner.split(":")[0].strip() if owner else None

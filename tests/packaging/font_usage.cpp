@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Prints the faces the windows are drawn with, as Qt resolved them on this
-// system: one line per face, "family<TAB>style<TAB>where". check_deb.py finds
-// the file each comes from and asks dpkg which package must be installed.
+// system: one line per face, "family<TAB>style<TAB>where<TAB>checksum".
+// check_deb.py finds the file each comes from and asks dpkg which package must
+// be installed. The checksum is the face's own record of its whole file (the
+// "head" table's checkSumAdjustment, 8 hex digits; "-" where the face has no
+// such table): two files of one family and style, as fonts-liberation and
+// fonts-liberation2 both have, tell apart by it.
 #include "game/form1.hpp"
 #include "info/form2.hpp"
 #include "info/frmabout.hpp"
@@ -10,6 +14,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QRawFont>
 #include <QWidget>
 
 #include <cstdio>
@@ -17,11 +22,28 @@
 #include <memory>
 #include <utility>
 
+namespace {
+
+// The file's checksum as the face records it: at byte 8 of its "head" table.
+QString fileChecksum(const QFont& font)
+{
+    const QByteArray head = QRawFont::fromFont(font).fontTable("head");
+    if (head.size() < 12)
+        return QStringLiteral("-");
+    return QString::fromLatin1(head.mid(8, 4).toHex());
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     zanfiro::testing::QtTestRuntime runtime;
-    std::map<std::pair<QString, QString>, QString> faces;  // (family, style) -> first user
+    struct Use {
+        QString where;  // the first control drawn with it
+        QString checksum;
+    };
+    std::map<std::pair<QString, QString>, Use> faces;  // by (family, style)
 
     std::unique_ptr<rt::Form> forms[] = {std::make_unique<zanfiro::Form1>(),
                                          std::make_unique<zanfiro::frmAbout>(),
@@ -38,10 +60,11 @@ int main(int argc, char** argv)
                 continue;
             const QFontInfo info(w->font());
             faces.try_emplace({info.family(), info.styleName()},
-                              window->objectName() + '.' + w->objectName());
+                              Use{window->objectName() + '.' + w->objectName(), fileChecksum(w->font())});
         }
     }
-    for (const auto& [face, where] : faces)
-        std::printf("%s\t%s\t%s\n", qPrintable(face.first), qPrintable(face.second), qPrintable(where));
+    for (const auto& [face, use] : faces)
+        std::printf("%s\t%s\t%s\t%s\n", qPrintable(face.first), qPrintable(face.second), qPrintable(use.where),
+                    qPrintable(use.checksum));
     return faces.empty() ? 1 : 0;
 }
