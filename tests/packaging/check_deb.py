@@ -6,11 +6,14 @@ are drawn with, and what lintian says of it.
 
     check_deb.py CPACK CPACK_CONFIG FONT_USAGE
 
-FONT_USAGE is the program that lists the faces Qt resolved for the windows;
-the package owning each face's file must be a dependency, or essential. The
-file is the one fontconfig picks for the face, checked against the face Qt
-drew with: a desktop often has a family in two packages (fonts-liberation and
-fonts-liberation2), and only one of them is drawn from.
+FONT_USAGE is the program that lists the faces Qt resolved for the windows,
+among the font files Debian packages installed (a font of no package, such as
+Comic Sans MS from ttf-mscorefonts-installer, is left out: a system without it
+needs the package's stand-ins). The package owning each face's file must be a
+dependency, or essential. The file is the one fontconfig picks for the face,
+checked against the face Qt drew with: a desktop often has a family in two
+packages (fonts-liberation and fonts-liberation2), and only one of them is
+drawn from.
 
 lintian must report no error and no warning; an informational tag must be
 fixed or overridden, and every override must say why in a comment above it.
@@ -26,6 +29,7 @@ import subprocess
 import sys
 import tempfile
 from pathlib import Path
+from xml.sax.saxutils import escape
 
 from shipped import FILES, PACKAGE, run, tool
 
@@ -107,12 +111,38 @@ def sfnt_checksum(path, index):
     return None
 
 
-def font_file(family, style, checksum):
+def packaged_fonts_only(scratch):
+    """A fontconfig configuration that leaves out every font file no Debian
+    package owns: fonts in a home folder, or fetched by an installer such as
+    ttf-mscorefonts-installer's Comic Sans MS, which the windows would take
+    before the package's own stand-ins. Returns the environment that uses it."""
+    files = run("fc-list", "-f", "%{file}\n", echo=False).stdout.splitlines()
+    paths = sorted({os.path.realpath(f) for f in files} | set(files))
+    # One query for them all; a file of no package is named on stderr only.
+    listing = subprocess.run(["dpkg-query", "-S", *paths], capture_output=True, text=True).stdout
+    owned = {line.split(": ", 1)[1] for line in listing.splitlines()
+             if ": " in line and not line.startswith("diversion by ")}
+    strays = sorted(f for f in set(files) if f not in owned and os.path.realpath(f) not in owned)
+    for path in strays:
+        print(f"left out, of no package: {path}")
+    # Built on the configuration in force, the system's unless one was given.
+    base = os.environ.get("FONTCONFIG_FILE", "fonts.conf")
+    config = scratch / "fonts.conf"
+    config.write_text(
+        '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n<fontconfig>\n'
+        f'  <include ignore_missing="no">{escape(base)}</include>\n'
+        "  <selectfont><rejectfont>\n"
+        + "".join(f"    <glob>{escape(path)}</glob>\n" for path in strays)
+        + "  </rejectfont></selectfont>\n</fontconfig>\n")
+    return dict(os.environ, FONTCONFIG_FILE=str(config))
+
+
+def font_file(family, style, checksum, env):
     """The file Qt draws a family's style from, the one fontconfig picks
     among the files of that face, and what is wrong with it: (None, None)
     where fontconfig has no such family, and a problem where the file is not
     the one Qt drew with (by the checksum font_usage read from Qt's face)."""
-    done = run("fc-match", "-f", "%{file}\t%{index}\t%{family}", f"{family}:style={style}")
+    done = run("fc-match", "-f", "%{file}\t%{index}\t%{family}", f"{family}:style={style}", env=env)
     path, index, families = done.stdout.split("\t")
     # fc-match always answers: with another family where it has none of this one.
     if family not in families.split(","):
@@ -124,19 +154,21 @@ def font_file(family, style, checksum):
     return path, None
 
 
-def check_fonts(font_usage, depends, failures):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    done = subprocess.run([font_usage], capture_output=True, text=True, env=env)
+def check_fonts(font_usage, depends, scratch, failures):
+    for name in ("fc-list", "fc-match"):
+        tool(name, "fontconfig")
+    env = packaged_fonts_only(scratch)
+    done = subprocess.run([font_usage], capture_output=True, text=True,
+                          env=dict(env, QT_QPA_PLATFORM="offscreen"))
     if done.returncode != 0:
         failures.append(f"{font_usage} exited with {done.returncode}: {done.stderr.strip()}")
         return
-    tool("fc-match", "fontconfig")
     print("face the windows use -> file -> package")
     for line in done.stdout.splitlines():
         family, style, where, checksum = line.split("\t")
         # Qt names a family found in two foundries "Family [foundry]".
         family = re.sub(r" \[[^]]*\]$", "", family)
-        path, mismatch = font_file(family, style, checksum)
+        path, mismatch = font_file(family, style, checksum, env)
         if path is None:
             failures.append(f"no font file for {family} {style} ({where})")
             continue
@@ -204,7 +236,7 @@ def main():
         run("dpkg-deb", "-x", debs[0], unpacked)
         fields = check_control(debs[0], failures)
         check_contents(debs[0], fields["Version"], unpacked, failures)
-        check_fonts(font_usage, depends_names(fields["Depends"]), failures)
+        check_fonts(font_usage, depends_names(fields["Depends"]), scratch, failures)
         check_lintian(debs[0], unpacked, failures)
     for failure in failures:
         print("FAIL:", failure)

@@ -34,11 +34,12 @@ def tool(name, package):
     return path
 
 
-def run(*command, check=True):
-    """Runs a command, echoing it and its output so a failure explains itself."""
+def run(*command, check=True, env=None, echo=True):
+    """Runs a command, echoing it and its output so a failure explains itself
+    (with echo=False, only its stderr: for a long listing)."""
     print("$", " ".join(str(c) for c in command), flush=True)
-    done = subprocess.run([str(c) for c in command], capture_output=True, text=True)
-    output = (done.stdout + done.stderr).strip()
+    done = subprocess.run([str(c) for c in command], capture_output=True, text=True, env=env)
+    output = ((done.stdout if echo else "") + done.stderr).strip()
     if output:
         print(output, flush=True)
     if check and done.returncode != 0:
