@@ -5,6 +5,7 @@
 
 #include "runtime/commandline.hpp"
 #include "runtime/qt/options.hpp"
+#include "support/doctestprint.hpp"
 #include "zanfiro/buildinfo.hpp"
 
 #include <optional>
@@ -48,7 +49,7 @@ TEST_CASE("the game starts when every argument is the window system's")
         {"X11 options", {"-display", ":1", "-name", "slot", "-nograb", "-visual", "0x21"}},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.what);
+        CAPTURE(std::string(c.what));
         const Outcome o = run(c.args);
         CHECK_FALSE(o.status.has_value());
         CHECK(o.out.empty());

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 using namespace rt;
 
@@ -26,7 +27,7 @@ TEST_CASE("__vbaStrR4 writes the shortest text that reads back as the same singl
     struct Case {
         const char* name;
         float value;
-        const char* text;
+        std::string_view text;
     };
     const Case cases[] = {
         {"negative zero", -0.0f, "0"},
@@ -42,7 +43,7 @@ TEST_CASE("__vbaStrR4 writes the shortest text that reads back as the same singl
         {"digit sum", 9.999999f, "9.999999"},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         CHECK(__vbaStrR4(c.value) == c.text);
     }
 }
@@ -78,7 +79,7 @@ TEST_CASE("the portable single-to-text conversion writes what to_chars writes")
 {
     struct Known {
         std::uint32_t bits;
-        const char* text;
+        std::string_view text;
     };
     static const Known known[] = {
 #include "floattexts.inc"
@@ -137,7 +138,7 @@ TEST_CASE("the portable decimal-to-double reading gives what from_chars gives")
         {"0e-999", 0.0},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.text);
+        CAPTURE(std::string(c.text));
         const auto got = portable::decimalToDouble(c.text);
         REQUIRE(got);
         CHECK(*got == c.value);
@@ -203,7 +204,7 @@ TEST_CASE("__vbaR8Str reads numbers and rejects the rest with the right error")
         {"long out of range", "-" + std::string(400, '9'), 0.0, err::Overflow},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         try {
             const double got = __vbaR8Str(c.text);
             CHECK(c.error == 0);
@@ -231,7 +232,7 @@ TEST_CASE("__vbaFPInt is the floor, kept floating")
         {"beyond integer range stays floating", 1e300, 1e300},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         CHECK(__vbaFPInt(c.value) == c.expected);
     }
 }

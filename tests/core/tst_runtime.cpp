@@ -8,16 +8,29 @@
 #include "runtime/controlkinds.hpp"
 #include "runtime/geometry.hpp"
 #include "runtime/operations.hpp"
+#include "support/doctestprint.hpp"
 #include "support/testruntime.hpp"
 
 #include <doctest/doctest.h>
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace zanfiro::testing;
 using rt::ControlKind;
+
+namespace doctest {
+template <>
+struct StringMaker<rt::PixelRect> {
+    static String convert(rt::PixelRect r)
+    {
+        return ("{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x "
+                + std::to_string(r.height) + "}").c_str();
+    }
+};
+}  // namespace doctest
 
 namespace {
 
@@ -311,7 +324,7 @@ TEST_CASE("the reported message names the error's number and Italian text, title
 {
     struct Row {
         int number;
-        const char* message;
+        std::string_view message;
     };
     const Row rows[] = {
         {rt::err::Overflow, "Errore di run-time '6': Overflow"},

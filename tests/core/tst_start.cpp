@@ -4,6 +4,7 @@
 // where the start returns with the program running (a web page).
 #include "game/project.hpp"
 #include "runtime/operations.hpp"
+#include "support/doctestprint.hpp"
 #include "support/memorybackend.hpp"
 #include "support/recordingbackend.hpp"
 
