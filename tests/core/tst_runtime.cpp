@@ -13,6 +13,8 @@
 
 #include <doctest/doctest.h>
 
+#include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -327,10 +329,16 @@ TEST_CASE("the reported message names the error's number and Italian text, title
         std::string_view message;
     };
     const Row rows[] = {
+        {rt::err::InvalidCall, "Errore di run-time '5': Chiamata di routine o argomento non validi"},
         {rt::err::Overflow, "Errore di run-time '6': Overflow"},
+        {rt::err::OutOfMemory, "Errore di run-time '7': Memoria esaurita"},
+        {rt::err::DivisionByZero, "Errore di run-time '11': Divisione per zero"},
         {rt::err::TypeMismatch, "Errore di run-time '13': Tipo non corrispondente"},
+        {rt::err::Internal, "Errore di run-time '51': Errore interno"},
         {rt::err::ObjectNotSet, "Errore di run-time '91': Variabile oggetto o variabile del blocco With non impostata"},
+        {rt::err::ObjectUnloaded, "Errore di run-time '364': Oggetto scaricato"},
         {rt::err::NotSupported, "Errore di run-time '438': Propriet\xC3\xA0 o metodo non supportati dall'oggetto"},
+        {1000, "Errore di run-time '1000': Errore definito dall'applicazione o dall'oggetto"},  // a number of no row
     };
     TestRuntime t;
     for (const Row& row : rows)
@@ -339,6 +347,42 @@ TEST_CASE("the reported message names the error's number and Italian text, title
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         CHECK(t.backend.reports[i].title == "Zanfiro");
         CHECK(t.backend.reports[i].message == rows[i].message);
+    }
+}
+
+TEST_CASE("what escapes a procedure without an error number is reported as one: memory, or an internal error")
+{
+    TestRuntime t;
+    t.runtime().invoke([] { throw std::bad_alloc(); });
+    t.runtime().invoke([] { throw std::out_of_range("indice 3"); });
+    t.runtime().invoke([] { throw 42; });
+    std::vector<std::string> messages;
+    for (const auto& report : t.backend.reports)
+        messages.push_back(report.message);
+    CHECK(messages == std::vector<std::string>{"Errore di run-time '7': Memoria esaurita",
+                                               "Errore di run-time '51': Errore interno: indice 3",
+                                               "Errore di run-time '51': Errore interno"});
+    CHECK_FALSE(t.runtime().isEnding());
+}
+
+TEST_CASE("a floating fault is Overflow, but a division by zero is its own error")
+{
+    struct Row {
+        rt::FloatFault fault;
+        int number;
+    };
+    const Row rows[] = {
+        {rt::FloatFault::Invalid, rt::err::Overflow},
+        {rt::FloatFault::Overflow, rt::err::Overflow},
+        {rt::FloatFault::DivisionByZero, rt::err::DivisionByZero},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(static_cast<int>(row.fault));
+        try {
+            rt::__vbaFPException(row.fault);
+        } catch (const rt::RuntimeError& e) {
+            CHECK(e.number() == row.number);
+        }
     }
 }
 
