@@ -38,7 +38,7 @@ namespace {
 
 // Two small forms whose procedures the tests steer: Outer's button shows
 // Inner, whose Form_Load does what the test asks.
-enum class LoadAction { Nothing, End, Fail };
+enum class LoadAction { Nothing, End, Fail, Unload };
 LoadAction g_innerLoad = LoadAction::Nothing;
 std::vector<std::string> g_trace;
 
@@ -74,6 +74,8 @@ private:
             rt::__vbaEnd();
         if (g_innerLoad == LoadAction::Fail)
             throw rt::RuntimeError(rt::err::InvalidCall);
+        if (g_innerLoad == LoadAction::Unload)
+            rt::unload(*this);
     }
 };
 
@@ -176,13 +178,15 @@ TEST_CASE("every control kind has one row, and stacking follows the rows' layers
         CHECK(rt::kindInfo(kind).kind == kind);
     CHECK_THROWS_AS(rt::kindInfo(static_cast<ControlKind>(99)), std::invalid_argument);
 
-    // One control of every kind, stored top layer first.
+    // One control of every kind, stored top layer first. A label and an image
+    // given a tab index, as a saved form gives every control one, still never
+    // take the focus.
     static constexpr rt::ControlDesign all[] = {
         {.name = "Command1", .kind = ControlKind::CommandButton, .tabIndex = 1},
-        {.name = "Label1", .kind = ControlKind::Label},
+        {.name = "Label1", .kind = ControlKind::Label, .tabIndex = 2},
         {.name = "Line1", .index = 0, .kind = ControlKind::Line},
         {.name = "Picture1", .kind = ControlKind::PictureBox, .tabIndex = 0},
-        {.name = "Image1", .kind = ControlKind::Image},
+        {.name = "Image1", .kind = ControlKind::Image, .tabIndex = 3},
         {.name = "Line1", .index = 1, .kind = ControlKind::Line},
     };
     constexpr rt::FormDesign design{.name = "All", .controls = all};
@@ -320,6 +324,44 @@ TEST_CASE("a run-time error inside a nested Form_Load reaches the outer procedur
     CHECK(s.t.backend.reports.size() == 1);
     REQUIRE(s.t.backend.window("Inner"));
     CHECK(s.t.backend.window("Inner")->isShown());
+}
+
+TEST_CASE("a Form_Load that unloads its own form: the show stops there, and reaching a control then raises 364")
+{
+    Scene s(LoadAction::Unload);
+    CHECK(g_trace == std::vector<std::string>{"Go_Click", "Inner.Form_Load", "Go_Click after show"});
+    CHECK(s.t.backend.window("Inner") == nullptr);
+    CHECK(s.t.backend.reports.empty());
+    CHECK_FALSE(s.t.runtime().isEnding());  // Outer is still on screen
+
+    // A control reference loads the form again, and its Form_Load unloads it again.
+    s.t.runtime().invoke([] { static_cast<void>(rt::defaultInstance<Inner>()->Label1.caption()); });
+    REQUIRE(s.t.backend.reports.size() == 1);
+    CHECK(s.t.backend.reports[0].message == "Errore di run-time '364': Oggetto scaricato");
+    CHECK(s.t.backend.window("Inner") == nullptr);
+}
+
+TEST_CASE("a control asked for a property it lacks raises 438, and a member its design lacks raises 91 without loading")
+{
+    TestRuntime t;
+    t.start();
+    const zanfiro::Form1& main = *rt::defaultInstance<zanfiro::Form1>();
+    MissingMember member;
+    const std::function<void()> procedures[] = {
+        [&] { static_cast<void>(main.Image1.caption()); },
+        [&] { main.Image1.setCaption("7"); },
+        [&] { static_cast<void>(member.Label9.caption()); },
+        [&] { member.Label9.setVisible(true); },
+    };
+    for (const auto& procedure : procedures)
+        t.runtime().invoke(procedure);
+    std::vector<std::string> messages;
+    for (const auto& report : t.backend.reports)
+        messages.push_back(report.message);
+    const std::string notSupported = "Errore di run-time '438': Propriet\xC3\xA0 o metodo non supportati dall'oggetto";
+    const std::string notSet = "Errore di run-time '91': Variabile oggetto o variabile del blocco With non impostata";
+    CHECK(messages == std::vector<std::string>{notSupported, notSupported, notSet, notSet});
+    CHECK_FALSE(member.isLoaded());
 }
 
 TEST_CASE("the reported message names the error's number and Italian text, titled with the program's name")
