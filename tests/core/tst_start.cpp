@@ -184,6 +184,18 @@ TEST_CASE("a start that leaves no window on screen ends at once with status 1, o
     }
 }
 
+TEST_CASE("an entry point that passes no command line starts the game under the program's name alone")
+{
+    for (const bool emptyArray : {false, true}) {
+        CAPTURE(emptyArray);
+        Start start(false);
+        char* none[] = {nullptr};
+        CHECK(rt::startProgram(zanfiro::kProject, kTestPlatform, 0, emptyArray ? none : nullptr) == std::nullopt);
+        REQUIRE(g_backend);
+        CHECK(window("Form1").isShown());
+    }
+}
+
 TEST_CASE("--help and --version are answered before any window system starts, with the platform's own options")
 {
     Start start(true);
