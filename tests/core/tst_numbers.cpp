@@ -41,6 +41,9 @@ TEST_CASE("__vbaStrR4 writes the shortest text that reads back as the same singl
         {"huge with digits", -1.5e20f, "-1.5E+20"},
         {"largest single", std::numeric_limits<float>::max(), "3.4028235E+38"},
         {"digit sum", 9.999999f, "9.999999"},
+        {"infinity", std::numeric_limits<float>::infinity(), "1.#INF"},
+        {"negative infinity", -std::numeric_limits<float>::infinity(), "-1.#INF"},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), "-1.#IND"},
     };
     for (const Case& c : cases) {
         CAPTURE(std::string(c.name));
