@@ -5,6 +5,7 @@
 
 #include "runtime/commandline.hpp"
 #include "runtime/qt/options.hpp"
+#include "support/doctestprint.hpp"
 #include "zanfiro/buildinfo.hpp"
 
 #include <optional>
@@ -48,7 +49,7 @@ TEST_CASE("the game starts when every argument is the window system's")
         {"X11 options", {"-display", ":1", "-name", "slot", "-nograb", "-visual", "0x21"}},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.what);
+        CAPTURE(std::string(c.what));
         const Outcome o = run(c.args);
         CHECK_FALSE(o.status.has_value());
         CHECK(o.out.empty());
@@ -111,6 +112,35 @@ TEST_CASE("what the program does not know is refused in one line that names it")
         CHECK(o.err.starts_with(ZANFIRO_COMMAND ": "));
         CHECK(o.err.find(c.named) != std::string::npos);
         CHECK(o.err.find('\n') == o.err.size() - 1);
+    }
+}
+
+TEST_CASE("the help and each complaint are worded to the letter")
+{
+    std::string out;
+    std::string err;
+    const std::vector<std::string_view> help{"--help"};
+    REQUIRE(rt::handleCommandLine(help, {}, {}, out, err) == 0);
+    CHECK(out
+          == "Uso: " ZANFIRO_COMMAND " [OPZIONE...]\n"
+             "Slot machine da una leva sola: si preme \xC2\xABGira\xC2\xBB e, se fra le tre cifre\n"
+             "esce un sette, si vince.\n"
+             "\n"
+             "  -h, --help     mostra questo aiuto ed esce\n"
+             "      --version  mostra la versione ed esce\n");
+
+    const struct {
+        std::vector<std::string_view> args;
+        std::string_view complaint;
+    } cases[] = {
+        {{"partita.sav"}, ZANFIRO_COMMAND ": argomento non previsto: partita.sav (vedi " ZANFIRO_COMMAND " --help)\n"},
+        {{"--bogus"}, ZANFIRO_COMMAND ": opzione sconosciuta: --bogus (vedi " ZANFIRO_COMMAND " --help)\n"},
+        {{"-platform"}, ZANFIRO_COMMAND ": l'opzione -platform vuole un valore\n"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.complaint);
+        const Outcome o = run(c.args);
+        CHECK(o.err == c.complaint);
     }
 }
 

@@ -37,7 +37,7 @@ constexpr FaultCase kCases[] = {
 TEST_CASE("a failing operation is reported once as its run-time error and the next action works")
 {
     for (const FaultCase& c : kCases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         TestRuntime t;
         t.play({7, 7, 7, 7, 7, 7});
         t.start();

@@ -7,6 +7,7 @@
 #include "info/frmabout.hpp"
 #include "runtime/fonts.hpp"
 #include "runtime/resources.hpp"
+#include "support/doctestprint.hpp"
 
 #include <doctest/doctest.h>
 
@@ -15,6 +16,18 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace doctest {
+template <>
+struct StringMaker<rt::ResolvedFont> {
+    static String convert(const rt::ResolvedFont& f)
+    {
+        return ("{\"" + f.family + "\", " + std::to_string(f.pixelSize) + " px" + (f.bold ? ", bold" : "")
+                + (f.smallCaps ? ", small capitals" : "") + ", stretch " + std::to_string(f.stretch) + "}")
+            .c_str();
+    }
+};
+}  // namespace doctest
 
 namespace {
 
@@ -58,7 +71,7 @@ TEST_CASE("each face resolves to itself where installed, else to its first insta
         {"nothing installed: the backend's own sans", kComic, only({}), {"", 32, true, false, 100}},
     };
     for (const Row& row : rows) {
-        CAPTURE(row.what);
+        CAPTURE(std::string(row.what));
         CHECK(rt::resolveFont(row.design, row.installed) == row.expected);
     }
 }

@@ -2,6 +2,7 @@
 // The real generator as the spin uses it: range, fairness, and reseeding.
 #include "game/spin.hpp"
 #include "runtime/random.hpp"
+#include "support/doctestprint.hpp"
 
 #include <doctest/doctest.h>
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Which image of an ICO a picture box shows: the 32 x 32 one with the most
-// colours by the directory's count, whatever the file's offsets claim.
+// colours by the directory's count, whatever the file's offsets claim; the
+// Windows program asks for other sides too, up to 256.
 #include "runtime/icondir.hpp"
 
 #include <doctest/doctest.h>
@@ -18,6 +19,7 @@ struct Entry {
     std::uint16_t bits;
     std::uint32_t size = 4;
     std::uint32_t offset = 0;  // 0: just after the directory, in order
+    int height = -1;           // -1: as high as wide
 };
 
 // An ICO of the given directory entries; each image is `size` filler bytes.
@@ -32,7 +34,7 @@ std::vector<std::uint8_t> ico(const std::vector<Entry>& entries, std::uint16_t t
     std::uint32_t next = 6 + 16 * static_cast<std::uint32_t>(entries.size());
     for (const Entry& e : entries) {
         out.push_back(e.side);
-        out.push_back(e.side);
+        out.push_back(e.height < 0 ? e.side : static_cast<std::uint8_t>(e.height));
         out.push_back(e.colours);
         out.push_back(0);
         u16(1);
@@ -53,12 +55,15 @@ TEST_CASE("the 32 x 32 image with the most colours is chosen by the directory")
         const char* name;
         std::vector<std::uint8_t> file;
         std::optional<std::size_t> index;
+        unsigned side = 32;
     };
     const Row rows[] = {
         {"the program's three images", ico({{32, 2, 1}, {32, 16, 4}, {16, 16, 4}}), 1},
         {"stored richest first", ico({{32, 16, 4}, {32, 2, 1}}), 0},
         {"a count of 0 with 32 bits beats 16 colours", ico({{32, 16, 4}, {32, 0, 32}}), 1},
         {"only other sizes", ico({{16, 16, 4}, {48, 16, 4}}), std::nullopt},
+        {"as wide but not as high", ico({{32, 16, 4, 4, 0, 16}, {32, 2, 1}}), 1},
+        {"256 is stored as 0", ico({{32, 16, 4}, {0, 0, 32}}), 1, 256},
         {"an image past the file's end is passed over", ico({{32, 2, 1}, {32, 16, 4, 4, 100000}}), 0},
         {"an image larger than the file is passed over", ico({{32, 16, 4, 0xFFFFFFF0u}}), std::nullopt},
         {"a directory cut short counts only whole entries", ico({{32, 2, 1, 4, 22}, {32, 16, 4}}, 1, 6 + 16 + 8), 0},
@@ -67,7 +72,7 @@ TEST_CASE("the 32 x 32 image with the most colours is chosen by the directory")
     };
     for (const Row& row : rows) {
         CAPTURE(std::string(row.name));
-        const std::optional<rt::IconEntry> entry = rt::richestIconImage(row.file, 32);
+        const std::optional<rt::IconEntry> entry = rt::richestIconImage(row.file, row.side);
         REQUIRE(entry.has_value() == row.index.has_value());
         if (entry) {
             CHECK(entry->index == *row.index);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace zanfiro::testing::wmf;
@@ -191,7 +192,7 @@ TEST_CASE("the fill mode record chooses between the alternate and winding rules"
         {"winding", fillMode(kWinding), true},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         // two nested squares wound the same way: a hole only under the odd-even rule
         const Bytes rings = polyPolygon({{{0, 0}, {100, 0}, {100, 100}, {0, 100}},
                                          {{25, 25}, {75, 25}, {75, 75}, {25, 75}}});
@@ -247,7 +248,7 @@ TEST_CASE("a pen's width follows the horizontal scale only, and never drops belo
         {"mirrored window", 3, record(kSetWindowExt, {100, -100}), {0, 0, 200, 50}, 6.0},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         const Bytes records = c.window + pen(kBlue, 0, c.width) + selectObject(0) + square(10, 20) + endRecord();
         const std::vector<DrawnShape> shapes = draw(parse(picture(records)), c.target);
         REQUIRE(shapes.size() == 1);
@@ -328,7 +329,7 @@ TEST_CASE("a broken file is refused where the fault lies, with its reason")
         const char* name;
         Bytes bytes;
         std::size_t offset;
-        const char* reason;
+        std::string_view reason;
     };
 
     const Bytes good = shipped();
@@ -410,7 +411,7 @@ TEST_CASE("a broken file is refused where the fault lies, with its reason")
          "object index out of range"},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         try {
             parse(c.bytes);
             FAIL_CHECK("accepted");

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 using namespace rt;
 
@@ -26,7 +27,7 @@ TEST_CASE("__vbaStrR4 writes the shortest text that reads back as the same singl
     struct Case {
         const char* name;
         float value;
-        const char* text;
+        std::string_view text;
     };
     const Case cases[] = {
         {"negative zero", -0.0f, "0"},
@@ -40,10 +41,47 @@ TEST_CASE("__vbaStrR4 writes the shortest text that reads back as the same singl
         {"huge with digits", -1.5e20f, "-1.5E+20"},
         {"largest single", std::numeric_limits<float>::max(), "3.4028235E+38"},
         {"digit sum", 9.999999f, "9.999999"},
+        {"infinity", std::numeric_limits<float>::infinity(), "1.#INF"},
+        {"negative infinity", -std::numeric_limits<float>::infinity(), "-1.#INF"},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), "-1.#IND"},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         CHECK(__vbaStrR4(c.value) == c.text);
+    }
+}
+
+TEST_CASE("__vbaStrR4 writes exponent form from 10^15 up and below 10^-5, whatever the sign")
+{
+    // Fixed notation covers the decimal exponents -5 to 14 of the shortest
+    // digits, so each row lies on one side of a switch point. Two singles sit
+    // just below a power of ten yet have its digits, and fixed texts show the
+    // shortest digits padded with zeros, not the binary value's own.
+    struct Case {
+        const char* name;
+        float value;
+        std::string_view text;  // the negative value's text is this after a '-'
+    };
+    const Case cases[] = {
+        {"10^14, the last fixed power", 1e14f, "100000000000000"},
+        {"eight digits at 10^14", 1.2345678e14f, "123456780000000"},
+        {"1.5 * 10^14", 1.5e14f, "150000000000000"},
+        {"the largest single with digits below 10^15", 9.999999e14f, "999999900000000"},
+        {"the single nearest 10^15, below it", 1e15f, "1E+15"},
+        {"the next single up", 1.0000001e15f, "1.0000001E+15"},
+        {"1.25 * 10^15", 1.25e15f, "1.25E+15"},
+        {"the single nearest 10^-5, below it", 1e-5f, "0.00001"},
+        {"1.25 * 10^-5", 1.25e-5f, "0.0000125"},
+        {"2^-15, eight digits at 10^-5", 0x1p-15f, "0.000030517578"},
+        {"a fraction of 10^-4", 0.000123f, "0.000123"},
+        {"the next single down", 9.999999e-6f, "9.999999E-06"},
+        {"9.5 * 10^-6", 9.5e-6f, "9.5E-06"},
+        {"10^-6", 1e-6f, "1E-06"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.name));
+        CHECK(__vbaStrR4(c.value) == c.text);
+        CHECK(__vbaStrR4(-c.value) == "-" + std::string(c.text));
     }
 }
 
@@ -78,7 +116,7 @@ TEST_CASE("the portable single-to-text conversion writes what to_chars writes")
 {
     struct Known {
         std::uint32_t bits;
-        const char* text;
+        std::string_view text;
     };
     static const Known known[] = {
 #include "floattexts.inc"
@@ -137,7 +175,7 @@ TEST_CASE("the portable decimal-to-double reading gives what from_chars gives")
         {"0e-999", 0.0},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.text);
+        CAPTURE(std::string(c.text));
         const auto got = portable::decimalToDouble(c.text);
         REQUIRE(got);
         CHECK(*got == c.value);
@@ -185,6 +223,19 @@ TEST_CASE("__vbaR8Str reads numbers and rejects the rest with the right error")
         {"double exponent letter", "1.5D3", 1500.0, 0},
         {"underflow is zero", "1e-400", 0.0, 0},
         {"seven point zero", "7.0", 7.0, 0},
+        {"lowercase double exponent letter", "2.5d-1", 0.25, 0},
+        {"blanks, sign and exponent together", "\t -1.5E+2 ", -150.0, 0},
+        {"largest double", "1.7976931348623158e308", std::numeric_limits<double>::max(), 0},
+        {"rounds up to the smallest double", "3e-324", std::numeric_limits<double>::denorm_min(), 0},
+        {"below half the smallest double", "2e-324", 0.0, 0},
+        {"negative underflow keeps its sign", "-1e-400", -0.0, 0},
+        {"zero with a huge exponent", "0e999", 0.0, 0},
+        {"negative zeros with a huge exponent", "-0.000E+999", -0.0, 0},
+        {"a digit after 400 zeros", "0." + std::string(400, '0') + "1", 0.0, 0},
+        {"a digit after 400 zeros, raised by 10^50", "0." + std::string(400, '0') + "1e50", 0.0, 0},
+        {"401 digits brought back into range", "1" + std::string(400, '0') + "e-400", 1.0, 0},
+        // 19 nines lie past the largest 64-bit integer, and wrap round to a negative one.
+        {"exponent beyond any integer, negative", "1e-" + std::string(19, '9'), 0.0, 0},
 
         {"empty", "", 0.0, err::TypeMismatch},
         {"blanks only", "   ", 0.0, err::TypeMismatch},
@@ -199,15 +250,21 @@ TEST_CASE("__vbaR8Str reads numbers and rejects the rest with the right error")
         {"bare exponent", "1e", 0.0, err::TypeMismatch},
         {"two points", "1.2.3", 0.0, err::TypeMismatch},
         {"comma decimal", "0,5", 0.0, err::TypeMismatch},
+        {"two signs", "+-3", 0.0, err::TypeMismatch},
+        {"doubled minus", "--3", 0.0, err::TypeMismatch},
+        {"exponent sign without digits", "1e-", 0.0, err::TypeMismatch},
         {"out of range", "1e400", 0.0, err::Overflow},
         {"long out of range", "-" + std::string(400, '9'), 0.0, err::Overflow},
+        {"just past the largest double", "1.7976931348623159e308", 0.0, err::Overflow},
+        {"exponent beyond any integer", "1e" + std::string(19, '9'), 0.0, err::Overflow},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         try {
             const double got = __vbaR8Str(c.text);
             CHECK(c.error == 0);
             CHECK(got == c.value);
+            CHECK(std::signbit(got) == std::signbit(c.value));
         } catch (const RuntimeError& e) {
             CHECK(e.number() == c.error);
             CHECK(e.description() == errorDescription(c.error));
@@ -231,7 +288,7 @@ TEST_CASE("__vbaFPInt is the floor, kept floating")
         {"beyond integer range stays floating", 1e300, 1e300},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         CHECK(__vbaFPInt(c.value) == c.expected);
     }
 }

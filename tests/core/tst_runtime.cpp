@@ -8,22 +8,37 @@
 #include "runtime/controlkinds.hpp"
 #include "runtime/geometry.hpp"
 #include "runtime/operations.hpp"
+#include "support/doctestprint.hpp"
 #include "support/testruntime.hpp"
 
 #include <doctest/doctest.h>
 
+#include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace zanfiro::testing;
 using rt::ControlKind;
 
+namespace doctest {
+template <>
+struct StringMaker<rt::PixelRect> {
+    static String convert(rt::PixelRect r)
+    {
+        return ("{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x "
+                + std::to_string(r.height) + "}").c_str();
+    }
+};
+}  // namespace doctest
+
 namespace {
 
 // Two small forms whose procedures the tests steer: Outer's button shows
 // Inner, whose Form_Load does what the test asks.
-enum class LoadAction { Nothing, End, Fail };
+enum class LoadAction { Nothing, End, Fail, Unload };
 LoadAction g_innerLoad = LoadAction::Nothing;
 std::vector<std::string> g_trace;
 
@@ -59,6 +74,8 @@ private:
             rt::__vbaEnd();
         if (g_innerLoad == LoadAction::Fail)
             throw rt::RuntimeError(rt::err::InvalidCall);
+        if (g_innerLoad == LoadAction::Unload)
+            rt::unload(*this);
     }
 };
 
@@ -161,13 +178,15 @@ TEST_CASE("every control kind has one row, and stacking follows the rows' layers
         CHECK(rt::kindInfo(kind).kind == kind);
     CHECK_THROWS_AS(rt::kindInfo(static_cast<ControlKind>(99)), std::invalid_argument);
 
-    // One control of every kind, stored top layer first.
+    // One control of every kind, stored top layer first. A label and an image
+    // given a tab index, as a saved form gives every control one, still never
+    // take the focus.
     static constexpr rt::ControlDesign all[] = {
         {.name = "Command1", .kind = ControlKind::CommandButton, .tabIndex = 1},
-        {.name = "Label1", .kind = ControlKind::Label},
+        {.name = "Label1", .kind = ControlKind::Label, .tabIndex = 2},
         {.name = "Line1", .index = 0, .kind = ControlKind::Line},
         {.name = "Picture1", .kind = ControlKind::PictureBox, .tabIndex = 0},
-        {.name = "Image1", .kind = ControlKind::Image},
+        {.name = "Image1", .kind = ControlKind::Image, .tabIndex = 3},
         {.name = "Line1", .index = 1, .kind = ControlKind::Line},
     };
     constexpr rt::FormDesign design{.name = "All", .controls = all};
@@ -307,17 +326,61 @@ TEST_CASE("a run-time error inside a nested Form_Load reaches the outer procedur
     CHECK(s.t.backend.window("Inner")->isShown());
 }
 
+TEST_CASE("a Form_Load that unloads its own form: the show stops there, and reaching a control then raises 364")
+{
+    Scene s(LoadAction::Unload);
+    CHECK(g_trace == std::vector<std::string>{"Go_Click", "Inner.Form_Load", "Go_Click after show"});
+    CHECK(s.t.backend.window("Inner") == nullptr);
+    CHECK(s.t.backend.reports.empty());
+    CHECK_FALSE(s.t.runtime().isEnding());  // Outer is still on screen
+
+    // A control reference loads the form again, and its Form_Load unloads it again.
+    s.t.runtime().invoke([] { static_cast<void>(rt::defaultInstance<Inner>()->Label1.caption()); });
+    REQUIRE(s.t.backend.reports.size() == 1);
+    CHECK(s.t.backend.reports[0].message == "Errore di run-time '364': Oggetto scaricato");
+    CHECK(s.t.backend.window("Inner") == nullptr);
+}
+
+TEST_CASE("a control asked for a property it lacks raises 438, and a member its design lacks raises 91 without loading")
+{
+    TestRuntime t;
+    t.start();
+    const zanfiro::Form1& main = *rt::defaultInstance<zanfiro::Form1>();
+    MissingMember member;
+    const std::function<void()> procedures[] = {
+        [&] { static_cast<void>(main.Image1.caption()); },
+        [&] { main.Image1.setCaption("7"); },
+        [&] { static_cast<void>(member.Label9.caption()); },
+        [&] { member.Label9.setVisible(true); },
+    };
+    for (const auto& procedure : procedures)
+        t.runtime().invoke(procedure);
+    std::vector<std::string> messages;
+    for (const auto& report : t.backend.reports)
+        messages.push_back(report.message);
+    const std::string notSupported = "Errore di run-time '438': Propriet\xC3\xA0 o metodo non supportati dall'oggetto";
+    const std::string notSet = "Errore di run-time '91': Variabile oggetto o variabile del blocco With non impostata";
+    CHECK(messages == std::vector<std::string>{notSupported, notSupported, notSet, notSet});
+    CHECK_FALSE(member.isLoaded());
+}
+
 TEST_CASE("the reported message names the error's number and Italian text, titled with the program's name")
 {
     struct Row {
         int number;
-        const char* message;
+        std::string_view message;
     };
     const Row rows[] = {
+        {rt::err::InvalidCall, "Errore di run-time '5': Chiamata di routine o argomento non validi"},
         {rt::err::Overflow, "Errore di run-time '6': Overflow"},
+        {rt::err::OutOfMemory, "Errore di run-time '7': Memoria esaurita"},
+        {rt::err::DivisionByZero, "Errore di run-time '11': Divisione per zero"},
         {rt::err::TypeMismatch, "Errore di run-time '13': Tipo non corrispondente"},
+        {rt::err::Internal, "Errore di run-time '51': Errore interno"},
         {rt::err::ObjectNotSet, "Errore di run-time '91': Variabile oggetto o variabile del blocco With non impostata"},
+        {rt::err::ObjectUnloaded, "Errore di run-time '364': Oggetto scaricato"},
         {rt::err::NotSupported, "Errore di run-time '438': Propriet\xC3\xA0 o metodo non supportati dall'oggetto"},
+        {1000, "Errore di run-time '1000': Errore definito dall'applicazione o dall'oggetto"},  // a number of no row
     };
     TestRuntime t;
     for (const Row& row : rows)
@@ -326,6 +389,42 @@ TEST_CASE("the reported message names the error's number and Italian text, title
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         CHECK(t.backend.reports[i].title == "Zanfiro");
         CHECK(t.backend.reports[i].message == rows[i].message);
+    }
+}
+
+TEST_CASE("what escapes a procedure without an error number is reported as one: memory, or an internal error")
+{
+    TestRuntime t;
+    t.runtime().invoke([] { throw std::bad_alloc(); });
+    t.runtime().invoke([] { throw std::out_of_range("indice 3"); });
+    t.runtime().invoke([] { throw 42; });
+    std::vector<std::string> messages;
+    for (const auto& report : t.backend.reports)
+        messages.push_back(report.message);
+    CHECK(messages == std::vector<std::string>{"Errore di run-time '7': Memoria esaurita",
+                                               "Errore di run-time '51': Errore interno: indice 3",
+                                               "Errore di run-time '51': Errore interno"});
+    CHECK_FALSE(t.runtime().isEnding());
+}
+
+TEST_CASE("a floating fault is Overflow, but a division by zero is its own error")
+{
+    struct Row {
+        rt::FloatFault fault;
+        int number;
+    };
+    const Row rows[] = {
+        {rt::FloatFault::Invalid, rt::err::Overflow},
+        {rt::FloatFault::Overflow, rt::err::Overflow},
+        {rt::FloatFault::DivisionByZero, rt::err::DivisionByZero},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(static_cast<int>(row.fault));
+        try {
+            rt::__vbaFPException(row.fault);
+        } catch (const rt::RuntimeError& e) {
+            CHECK(e.number() == row.number);
+        }
     }
 }
 

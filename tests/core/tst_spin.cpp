@@ -2,6 +2,7 @@
 // The spin against a substitute board: order of steps, the win rule, the
 // beep, and what a failing control call leaves behind.
 #include "game/spin.hpp"
+#include "support/doctestprint.hpp"
 #include "support/fakeboard.hpp"
 
 #include <doctest/doctest.h>
@@ -32,7 +33,7 @@ TEST_CASE("the outcome follows any seven among the three digits")
         {"three sevens", 7, 7, 7, true},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         FakeBoard board;  // empty captions: the first spin after start
         board.play({c.a, c.b, c.c});
         spin(board);
@@ -98,7 +99,7 @@ TEST_CASE("a failing caption call raises its error and stops the spin there")
         {"second read", 0, 2, 3},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        CAPTURE(std::string(c.name));
         FakeBoard board;
         board.play({7, 7, 7});
         board.failWriteAt = c.failWriteAt;

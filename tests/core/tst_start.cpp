@@ -4,6 +4,7 @@
 // where the start returns with the program running (a web page).
 #include "game/project.hpp"
 #include "runtime/operations.hpp"
+#include "support/doctestprint.hpp"
 #include "support/memorybackend.hpp"
 #include "support/recordingbackend.hpp"
 
@@ -180,6 +181,18 @@ TEST_CASE("a start that leaves no window on screen ends at once with status 1, o
             CHECK(memory().finishedWith == std::vector<int>{1});
             CHECK_FALSE(memory().ran);
         }
+    }
+}
+
+TEST_CASE("an entry point that passes no command line starts the game under the program's name alone")
+{
+    for (const bool emptyArray : {false, true}) {
+        CAPTURE(emptyArray);
+        Start start(false);
+        char* none[] = {nullptr};
+        CHECK(rt::startProgram(zanfiro::kProject, kTestPlatform, 0, emptyArray ? none : nullptr) == std::nullopt);
+        REQUIRE(g_backend);
+        CHECK(window("Form1").isShown());
     }
 }
 

@@ -61,6 +61,8 @@ private slots:
     void closingMainFromFrameLeavesOthersUntilLastCloses();
     void failingShowIsReportedAndNextPressWorks();
     void defaultAndCancelKeysPassOverAHiddenOrDisabledButton();
+    void keysOnTheIconPressOK_data();
+    void keysOnTheIconPressOK();
 
 private:
     std::unique_ptr<QtTestRuntime> m_runtime;
@@ -295,6 +297,32 @@ void InfoWindowsTest::defaultAndCancelKeysPassOverAHiddenOrDisabledButton()
     QTest::keyClick(icon, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(visibleWindows("frmAbout"), 0);
+    QVERIFY(m_runtime->errors().empty());
+}
+
+// On the icon, which is no button, Enter (either key) reaches OK as the
+// window's default button and Esc as its cancel button.
+void InfoWindowsTest::keysOnTheIconPressOK_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+}
+
+void InfoWindowsTest::keysOnTheIconPressOK()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    openAbout();
+    QWidget* icon = controlOf("frmAbout", "picIcon");
+    QVERIFY(icon);
+    icon->setFocus();
+    QTest::keyClick(icon, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(visibleWindows("frmAbout"), 0);
+    QCOMPARE(visibleWindows("Form1"), 1);
     QVERIFY(m_runtime->errors().empty());
 }
 
