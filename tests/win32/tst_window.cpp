@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The form windows as the backend builds them, on real windows: their
-// controls' places, styles and stacking, the dialog keys through the message
-// loop, a window shown again, no input method, a stray close to the dialogs'
+// controls' places, styles, colours and stacking, the dialog keys and the
+// focus through the message loop, a window shown again, the close box, the
+// property calls' errors, no input method, a stray close to the dialogs'
 // hidden owner, a window destroyed from outside, the keyboard after an
 // error's box, and a move to a monitor of another DPI. Needs a display
 // (under Wine, an X server).
@@ -110,6 +111,21 @@ bool above(HWND a, HWND b)
     return false;
 }
 
+// Posts the messages to the control with the focus, as the keyboard would,
+// and runs the program's message loop until they are handled.
+void pressKeys(rt::win32::Win32Backend& win32, const std::vector<std::pair<UINT, WPARAM>>& messages)
+{
+    for (const auto& [message, key] : messages) {
+        const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+        const bool alt = message == WM_SYSCHAR || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+        const LPARAM lParam = 1 | (static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16) |
+                              (alt ? LPARAM{1} << 29 : 0) | (up ? LPARAM{3} << 30 : 0);
+        PostMessageW(GetFocus(), message, key, lParam);
+    }
+    PostQuitMessage(0);
+    win32.run();
+}
+
 // A window of the test's own design, where the game's have none: a default
 // button apart from the cancel button, so that Enter and Esc each show which
 // one they press, an access key, and a picture box first in focus order.
@@ -154,20 +170,7 @@ struct KeyWindow {
     }
     HWND control(int i) const { return GetDlgItem(hwnd, rt::win32::kFirstControlId + i); }
 
-    // Posts the messages to the control with the focus, as the keyboard
-    // would, and runs the program's message loop until they are handled.
-    void keys(const std::vector<std::pair<UINT, WPARAM>>& messages)
-    {
-        for (const auto& [message, key] : messages) {
-            const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
-            const bool alt = message == WM_SYSCHAR || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
-            const LPARAM lParam = 1 | (static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16) |
-                                  (alt ? LPARAM{1} << 29 : 0) | (up ? LPARAM{3} << 30 : 0);
-            PostMessageW(GetFocus(), message, key, lParam);
-        }
-        PostQuitMessage(0);
-        win32.run();
-    }
+    void keys(const std::vector<std::pair<UINT, WPARAM>>& messages) { pressKeys(win32, messages); }
 
     const std::vector<std::size_t> stacking = rt::stackingOrder(kKeyControls);
     const std::vector<std::size_t> focus = rt::focusOrder(kKeyControls);
@@ -239,6 +242,27 @@ TEST_CASE("Enter, Esc, Space and an access key press the button each names, thro
         REQUIRE(GetFocus() == w.control(row.focus));
         w.keys(row.keys);
         CHECK(listed(w.clicks.list) == listed(row.clicks));
+    }
+}
+
+TEST_CASE("on System Info, which has no cancel button, Esc does nothing; Enter and Space press Prego")
+{
+    const std::pair<UINT, WPARAM> enter{WM_KEYDOWN, VK_RETURN}, escape{WM_KEYDOWN, VK_ESCAPE};
+    const std::pair<UINT, WPARAM> spaceDown{WM_KEYDOWN, VK_SPACE}, spaceUp{WM_KEYUP, VK_SPACE};
+    for (const auto& keys : {std::vector{enter}, std::vector{spaceDown, spaceUp}}) {
+        Program program;
+        REQUIRE(program.main);
+        const HWND about = program.openAbout();
+        REQUIRE(about);
+        SendMessageW(program.button(about, L"&System Info..."), BM_CLICK, 0, 0);
+        const HWND info = FindWindowW(L"ZanfiroForm", L"System Info");
+        REQUIRE(info);
+        REQUIRE(GetFocus() == program.button(info, L"Prego"));
+        pressKeys(program.win32, {escape});
+        CHECK(IsWindowVisible(info));
+        pressKeys(program.win32, keys);
+        CHECK_FALSE(IsWindow(info));
+        CHECK(IsWindowVisible(about));
     }
 }
 
