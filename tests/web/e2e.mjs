@@ -2,7 +2,8 @@
 // Plays the page in headless Chromium as a person would: real clicks and
 // keys, read back from what the page shows. Run: node e2e.mjs SITE_DIR
 // The page ships no hook for this test: the counters below are put into the
-// page from outside, before its own scripts run.
+// page from outside, before its own scripts run, and the keys' step on a
+// window of the test's own design swaps the program for a recorder of clicks.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
