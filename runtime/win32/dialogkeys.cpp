@@ -47,9 +47,12 @@ bool DialogKeys::handleTab(const MSG& msg)
 
 LRESULT DialogKeys::defaultId() const
 {
-    if (!m_default)
+    // The dialog manager checks only that the default is enabled: a hidden
+    // one is not named, and Enter then comes as IDOK, which presses nothing.
+    const std::optional<std::size_t> pressable = pressedBy(IDOK);
+    if (!pressable)
         return 0;
-    return MAKELRESULT(kFirstControlId + *m_default, DC_HASDEFID);
+    return MAKELRESULT(kFirstControlId + *pressable, DC_HASDEFID);
 }
 
 void DialogKeys::nextControl(WPARAM wParam, LPARAM lParam)

@@ -36,7 +36,7 @@ public:
 
     // Tab and Shift+Tab, in the focus order; true when the message was one.
     bool handleTab(const MSG& msg);
-    // DM_GETDEFID's answer.
+    // DM_GETDEFID's answer: the default button while it can be pressed.
     LRESULT defaultId() const;
     // WM_NEXTDLGCTL.
     void nextControl(WPARAM wParam, LPARAM lParam);

@@ -138,6 +138,7 @@ void AccessibilityTest::boxesAreNamedAndHoldTheirDigitAsText()
     QCOMPARE(boxText("Label1"), QStringLiteral("4"));
     QCOMPARE(boxText("Label2"), QStringLiteral("0"));
     QCOMPARE(boxText("Label3"), QStringLiteral("9"));
+    QCOMPARE(accessible(control("Form1", "Label3"))->text(QAccessible::Value), QStringLiteral("9"));
     // The name stays the box's, whatever digit it shows.
     QCOMPARE(accessible(control("Form1", "Label2"))->text(QAccessible::Name), QStringLiteral("Seconda cifra"));
     // A label without a name of its own is still named by its caption.

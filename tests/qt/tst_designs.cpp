@@ -46,6 +46,10 @@ private slots:
     void controlHasDesignedFont_data();
     void controlHasDesignedFont();
     void longTextsDecodeToTheQuotedTexts();
+    void labelAlignsAndWrapsAsDesigned_data();
+    void labelAlignsAndWrapsAsDesigned();
+    void controlsStackAsTheCoreOrdersThem_data();
+    void controlsStackAsTheCoreOrdersThem();
     void unknownControlKindIsAClearError();
     void separatorIsEtched();
 };
@@ -55,10 +59,11 @@ void DesignsTest::windowHasDesignedClientAreaAndCaption_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Form1") << "Form1" << QSize(470, 351) << "Zanfiro by Dunvaro (r)";
+    QTest::addColumn<bool>("offTaskbar");  // a tool window, which window managers keep off
+    QTest::newRow("Form1") << "Form1" << QSize(470, 351) << "Zanfiro by Dunvaro (r)" << false;
     QTest::newRow("frmAbout") << "frmAbout" << QSize(382, 251)
-                              << "Informazioni su Zanfiro" + QString(11, ' ') + "(c)";
-    QTest::newRow("Form2") << "Form2" << QSize(205, 86) << "System Info";
+                              << "Informazioni su Zanfiro" + QString(11, ' ') + "(c)" << true;
+    QTest::newRow("Form2") << "Form2" << QSize(205, 86) << "System Info" << false;
 }
 
 void DesignsTest::windowHasDesignedClientAreaAndCaption()
@@ -66,6 +71,7 @@ void DesignsTest::windowHasDesignedClientAreaAndCaption()
     QFETCH(QString, form);
     QFETCH(QSize, size);
     QFETCH(QString, caption);
+    QFETCH(bool, offTaskbar);
     testing::QtTestRuntime runtime;
     auto f = makeForm(form);
     f->load();
@@ -79,6 +85,8 @@ void DesignsTest::windowHasDesignedClientAreaAndCaption()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    // Qt::Tool shares its bits with Qt::Window: only the type tells them apart.
+    QCOMPARE(w->windowType() == Qt::Tool, offTaskbar);
     QCOMPARE(w->objectName(), form);
 }
 
@@ -200,6 +208,64 @@ void DesignsTest::longTextsDecodeToTheQuotedTexts()
                                "delle proprie facoltà mentali, uscendo così dall'utilizzo primario per cui sono "
                                "state destinate."));
     QVERIFY(testing::formWidget("frmAbout")->findChild<QLabel*>("Label1")->wordWrap());
+}
+
+void DesignsTest::labelAlignsAndWrapsAsDesigned_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("alignment");  // horizontal; every label's text starts at its top
+    QTest::addColumn<bool>("wraps");
+    const int centre = Qt::AlignHCenter | Qt::AlignTop, left = Qt::AlignLeft | Qt::AlignTop;
+    for (const char* box : {"Label1", "Label2", "Label3"})
+        QTest::addRow("Form1.%s", box) << "Form1" << box << centre << false;
+    QTest::newRow("Form1.Label5") << "Form1" << "Label5" << left << false;
+    QTest::newRow("Form1.Label4") << "Form1" << "Label4" << left << false;
+    QTest::newRow("frmAbout.Label1") << "frmAbout" << "Label1" << left << true;
+    QTest::newRow("frmAbout.lblDisclaimer") << "frmAbout" << "lblDisclaimer" << left << true;
+    QTest::newRow("Form2.Label1") << "Form2" << "Label1" << left << true;
+}
+
+void DesignsTest::labelAlignsAndWrapsAsDesigned()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    QFETCH(int, alignment);
+    QFETCH(bool, wraps);
+    testing::QtTestRuntime runtime;
+    auto f = makeForm(form);
+    f->load();
+    auto* label = testing::formWidget(form.toLatin1())->findChild<QLabel*>(control);
+    QVERIFY(label);
+    QCOMPARE(int(label->alignment()), alignment);
+    QCOMPARE(label->wordWrap(), wraps);
+}
+
+void DesignsTest::controlsStackAsTheCoreOrdersThem_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("Form1") << "Form1";
+    QTest::newRow("frmAbout") << "frmAbout";
+    QTest::newRow("Form2") << "Form2";
+}
+
+// Qt keeps siblings in stacking order, bottom first: the buttons must come
+// above the picture they overlap, and "Hai Vinto!" above it too.
+void DesignsTest::controlsStackAsTheCoreOrdersThem()
+{
+    QFETCH(QString, form);
+    testing::QtTestRuntime runtime;
+    auto f = makeForm(form);
+    f->load();
+    const auto& controls = f->design().controls;
+    QStringList expected;
+    for (const std::size_t i : rt::stackingOrder(controls))
+        expected << QString::fromStdString(rt::controlObjectName(controls[i]));
+    QStringList stacked;
+    for (const QObject* child : testing::formWidget(form.toLatin1())->children())
+        if (expected.contains(child->objectName()))
+            stacked << child->objectName();
+    QCOMPARE(stacked, expected);
 }
 
 void DesignsTest::unknownControlKindIsAClearError()

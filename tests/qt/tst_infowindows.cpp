@@ -155,7 +155,7 @@ void InfoWindowsTest::aboutOpensAtItsPlaceWithFocusOnOK()
     QCOMPARE(about->focusWidget(), controlOf("frmAbout", "cmdOK"));
     auto* ok = static_cast<QPushButton*>(controlOf("frmAbout", "cmdOK"));
     QVERIFY(ok->isDefault());
-    QVERIFY(about->windowFlags() & Qt::Tool);  // kept off the taskbar
+    QCOMPARE(about->windowType(), Qt::Tool);  // kept off the taskbar
 
     // Focus order: OK, the icon, System Info.
     QWidget* next = ok;

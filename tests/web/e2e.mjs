@@ -2,8 +2,10 @@
 // Plays the page in headless Chromium as a person would: real clicks and
 // keys, read back from what the page shows. Run: node e2e.mjs SITE_DIR
 // The page ships no hook for this test: the counters below are put into the
-// page from outside, before its own scripts run.
+// page from outside, before its own scripts run, and the keys' step on a
+// window of the test's own design swaps the program for a recorder of clicks.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, serve } from './lib.mjs';
@@ -144,6 +146,36 @@ await step('controls stand at the design\'s pixels, twips / 15', async () => {
   assert.ok(z);
 });
 
+await step('screen readers find the boxes as named read-only text, the windows as dialogs, and a polite live region', async () => {
+  const nodes = [];
+  const walk = (n) => { if (n) { nodes.push(n); (n.children || []).forEach(walk); } };
+  walk(await page.accessibility.snapshot());
+  const seen = (name) => nodes.filter((n) => n.name === name).map((n) => `${n.role}${n.readonly ? ' readonly' : ''}`);
+  for (const box of ['Prima cifra', 'Seconda cifra', 'Terza cifra'])
+    assert.deepEqual(seen(box), ['textbox readonly'], box);
+  assert.deepEqual(seen('Gira'), ['button']);
+  assert.ok(await page.$('aria/Zanfiro by Dunvaro (r)[role="dialog"]'), 'the main window is a dialog named by its title');
+  assert.deepEqual(nodes.filter((n) => n.live).map((n) => n.live), ['polite']);
+});
+
+await step('labels and buttons wear their designed faces, sizes, colours and alignment', async () => {
+  const looks = await page.$$eval('section.window .client > *', (list) => Object.fromEntries(list.map((el) => {
+    const css = getComputedStyle(el.querySelector('.stretch') || el);
+    return [el.dataset.name, [css.fontFamily.split(',')[0].replace(/"/g, ''), css.fontSize, css.fontWeight,
+      css.fontVariantCaps, css.color, getComputedStyle(el).textAlign].join(' ')];
+  })));
+  const black = 'rgb(0, 0, 0)';
+  const expected = {
+    Label1: `Comic Neue 32px 700 normal ${black} center`,
+    Label2: `Comic Neue 32px 700 normal ${black} center`,
+    Label3: `Comic Neue 32px 700 normal ${black} center`,
+    Label5: `Comic Neue 35px 700 normal ${black} left`,
+    Label4: 'DejaVu Serif 27px 700 small-caps rgb(128, 0, 128) left',
+    Command1: `Liberation Sans 11px 400 normal ${black} center`,
+  };
+  for (const [name, look] of Object.entries(expected)) assert.equal(looks[name], look, name);
+});
+
 let wins = 0;
 await step('Gira spins: a 7 anywhere wins the banknotes, "Hai Vinto!", one beep and the announcement', async () => {
   let losses = 0;
@@ -197,6 +229,7 @@ await step('the banknotes are drawn again at the new zoom', async () => {
   assert.deepEqual(await widthAt(1.5), [446, 338]);
   assert.deepEqual(await widthAt(2), [594, 450]);
   await page.setViewport({ width: 1024, height: 700, deviceScaleFactor: 1 });
+  assert.ok(await page.$('aria/Banconote[role="image"]'), 'the picture is an image named Banconote');
 });
 
 await step('Enter and Space press the focused button; Tab and Shift+Tab go round the design\'s order', async () => {
@@ -291,6 +324,14 @@ await step('Alt+S opens one System Info window; there Esc does nothing, Enter an
   await key('s', ['Alt']);
   await clickButton('System Info...');
   assert.equal((await windowTitles()).filter((t) => t === 'System Info').length, 1);
+  // Placed by the page, as a window system would: beside the main window, not over it.
+  const overlap = await page.evaluate(() => {
+    const [main, info] = ['Zanfiro by Dunvaro (r)', 'System Info'].map((t) => [...document.querySelectorAll(
+      'section.window')].find((w) => w.querySelector('.title').textContent === t).getBoundingClientRect());
+    return Math.max(0, Math.min(main.right, info.right) - Math.max(main.left, info.left)) *
+      Math.max(0, Math.min(main.bottom, info.bottom) - Math.max(main.top, info.top));
+  });
+  assert.equal(overlap, 0, 'System Info lies over the main window');
   const labels = await page.$$eval('.label', (l) => l.map((x) => x.textContent));
   assert.ok(labels.includes(SYSINFO));
   assert.equal((await focused()).name, 'Prego');
@@ -432,6 +473,63 @@ await step('one beep per win over the whole game; no timers or animation frames;
   assert.equal(probe.sounds, probe.wins);
   assert.deepEqual(probe.timers, []);
   assert.deepEqual(consoleMessages, []);
+});
+
+await step('the dialog keys press each its own button, on a window of the test\'s own with a default apart from the cancel', async () => {
+  // The page's half alone, on the real page, with the program's script
+  // replaced by one that records the clicks the page reports.
+  const pageScript = await readFile(new URL('../../runtime/web/page.js', import.meta.url), 'utf8');
+  const stub = `window.__clicks = [];
+function _zanfiro_clicked(w, c) { window.__clicks.push(c); }
+function _zanfiro_closed() {}
+function _zanfiro_draw() {}
+function callMain() {}
+${pageScript}
+window.ZanfiroPage = ZanfiroPage;
+function Zanfiro() { return new Promise(function () {}); }`;
+  const own = await context.newPage();
+  await own.setRequestInterception(true);
+  own.on('request', (r) => r.url().endsWith('/zanfiro.js')
+    ? r.respond({ contentType: 'text/javascript', body: stub }) : r.continue());
+  await own.goto(server.url, { waitUntil: 'load' });
+  await own.evaluate(() => {
+    const P = window.ZanfiroPage;
+    const font = { family: 'Liberation Sans', px: 11, bold: false, smallCaps: false, stretch: 100 };
+    P.createWindow(1, 'Prova', 240, 160, { left: 300, top: 300 }, false);
+    P.button(1, 0, 'Ok', [10, 10, 80, 30], 'Ok', font, -1, true, true, false);
+    P.button(1, 1, 'Annulla', [10, 50, 80, 30], 'Annulla', font, -1, true, false, true);
+    P.button(1, 2, 'Altro', [10, 90, 80, 30], '&Altro', font, -1, true, false, false);
+    P.picture(1, 3, 'Icona', 120, 10, new Uint8Array(0), true, '');
+    P.order(1, [3, 0, 1, 2], [3, 0, 1, 2]);
+    P.show(1);
+  });
+  const [OK, CANCEL, OTHER] = [0, 1, 2];
+  const rows = [
+    ['Enter away from a button: the default', 'Icona', null, [['Enter']], [OK]],
+    ['Esc: the cancel button', 'Icona', null, [['Escape']], [CANCEL]],
+    ['Esc on the default button: still the cancel', 'Ok', null, [['Escape']], [CANCEL]],
+    ['Enter on a button: that button', 'Altro', null, [['Enter']], [OTHER]],
+    ['Enter on the cancel button: that button', 'Annulla', null, [['Enter']], [CANCEL]],
+    ['Space on a button: that button', 'Altro', null, [['Space']], [OTHER]],
+    ['Space away from a button: nothing', 'Icona', null, [['Space']], []],
+    ['access key: its button', 'Icona', null, [['a', ['Alt']]], [OTHER]],
+    ['Enter with the default hidden: nothing', 'Icona', OK, [['Enter']], []],
+    ['Esc with the cancel hidden: nothing', 'Icona', CANCEL, [['Escape']], []],
+  ];
+  for (const [what, focus, hidden, keys, clicks] of rows) {
+    await own.evaluate((focus, hidden) => {
+      [0, 1, 2].forEach((c) => window.ZanfiroPage.setVisible(1, c, c !== hidden));
+      window.__clicks.length = 0;
+      document.querySelector(`[data-name="${focus}"]`).focus();
+    }, focus, hidden);
+    for (const [k, mods = []] of keys) {
+      for (const m of mods) await own.keyboard.down(m);
+      await own.keyboard.press(k);
+      for (const m of mods.slice().reverse()) await own.keyboard.up(m);
+    }
+    assert.deepEqual(await own.evaluate(() => window.__clicks.slice()), clicks, what);
+  }
+  await own.close();
 });
 
 await step('bad starts say why in the page: no JavaScript, no WebAssembly, opened as a file', async () => {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The owner-drawn controls draw into the device context the system lends
-// them, and must hand it back as they found it: colours, mode and objects.
+// them, in the colours their designs give, and must hand it back as they
+// found it: colours, mode and objects.
 #include "runtime/win32/controls.hpp"
 #include "runtime/win32/fonts.hpp"
 #include "runtime/win32/resources.hpp"
@@ -10,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,24 +37,61 @@ DcState stateOf(HDC dc)
             GetCurrentObject(dc, OBJ_BITMAP)};
 }
 
+// How many pixels of a 32-bit bitmap have the colour.
+int countPixels(HBITMAP bitmap, int width, int height, COLORREF colour)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const rt::win32::ScreenDc screen;
+    if (GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) != height)
+        return -1;
+    const std::uint32_t want = (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
+                               GetBValue(colour);
+    int n = 0;
+    for (const std::uint32_t p : pixels)
+        n += (p & 0xFFFFFF) == want ? 1 : 0;
+    return n;
+}
+
 }  // namespace
 
-TEST_CASE("owner-drawn controls give the device context back as they found it")
+TEST_CASE("owner-drawn controls draw in their designs' colours and give the device context back as they found it")
 {
     const ControlDesign designs[] = {
-        {.name = "image", .kind = ControlKind::Image, .left = 0, .top = 0, .width = 1500, .height = 1200},
-        {.name = "picture", .kind = ControlKind::PictureBox, .left = 0, .top = 0, .width = 600, .height = 600},
+        {.name = "image", .kind = ControlKind::Image, .left = 0, .top = 0, .width = 1500, .height = 1200,
+         .picture = "banknotes.wmf"},
+        {.name = "picture", .kind = ControlKind::PictureBox, .left = 0, .top = 0, .width = 600, .height = 600,
+         .picture = "about.ico"},
         {.name = "level line", .kind = ControlKind::Line, .x1 = 150, .y1 = 300, .x2 = 1500, .y2 = 300},
+        {.name = "grey line", .kind = ControlKind::Line, .x1 = 150, .y1 = 300, .x2 = 1500, .y2 = 300,
+         .foreColor = rt::Rgb{128, 128, 128}},
         {.name = "slanted line", .kind = ControlKind::Line, .x1 = 150, .y1 = 150, .x2 = 1500, .y2 = 1200,
          .lineWidth = 2},
-        // Drawn by the label itself wherever the face stands in with small capitals.
+        // Drawn by the label itself wherever the face stands in with small
+        // capitals; its text comes from its window, so here only its background.
         {.name = "small capitals", .kind = ControlKind::Label, .caption = "Zanfiro", .left = 0, .top = 0,
          .width = 1500, .height = 600, .font = rt::FontDesign{"Copperplate Gothic Bold", 27, true}},
     };
+    // A colour each must show, in at least that many pixels at 96 dpi: the
+    // drawing's dark green, the panel's shadow, a line's own colour (black
+    // where the design gives none), the face colour behind the label.
+    struct Ink {
+        COLORREF colour;
+        int pixels;
+    };
+    const Ink inks[] = {{RGB(0, 128, 0), 1000}, {GetSysColor(COLOR_BTNSHADOW), 60}, {RGB(0, 0, 0), 90},
+                        {RGB(128, 128, 128), 90}, {RGB(0, 0, 0), 70}, {GetSysColor(COLOR_BTNFACE), 4000}};
     rt::win32::InstalledFaces faces;
     for (const unsigned dpi : {96u, 192u}) {
-        for (const ControlDesign& design : designs) {
-            CAPTURE(design.name);
+        for (std::size_t d = 0; d < std::size(designs); ++d) {
+            const ControlDesign& design = designs[d];
+            CAPTURE(std::string(design.name));
             CAPTURE(dpi);
             const rt::win32::Win32ControlKind& kind = rt::win32::win32Kind(design.kind);
             REQUIRE(static_cast<bool>(kind.draw));
@@ -69,19 +108,22 @@ TEST_CASE("owner-drawn controls give the device context back as they found it")
             const rt::win32::Bitmap bitmap(CreateBitmap(width, height, 1, 32, nullptr));
             REQUIRE(dc);
             REQUIRE(bitmap);
-            const rt::win32::Selection select(dc.get(), bitmap.get());
-            SetBkColor(dc.get(), RGB(1, 2, 3));
-            SetTextColor(dc.get(), RGB(4, 5, 6));
-            SetBkMode(dc.get(), TRANSPARENT);
-            const DcState before = stateOf(dc.get());
+            {
+                const rt::win32::Selection select(dc.get(), bitmap.get());
+                SetBkColor(dc.get(), RGB(1, 2, 3));
+                SetTextColor(dc.get(), RGB(4, 5, 6));
+                SetBkMode(dc.get(), TRANSPARENT);
+                const DcState before = stateOf(dc.get());
 
-            DRAWITEMSTRUCT item{};
-            item.CtlType = ODT_STATIC;
-            item.itemAction = ODA_DRAWENTIRE;
-            item.hDC = dc.get();
-            item.rcItem = RECT{0, 0, width, height};
-            kind.draw(state, item, dpi);
-            CHECK(stateOf(dc.get()) == before);
+                DRAWITEMSTRUCT item{};
+                item.CtlType = ODT_STATIC;
+                item.itemAction = ODA_DRAWENTIRE;
+                item.hDC = dc.get();
+                item.rcItem = RECT{0, 0, width, height};
+                kind.draw(state, item, dpi);
+                CHECK(stateOf(dc.get()) == before);
+            }
+            CHECK(countPixels(bitmap.get(), width, height, inks[d].colour) >= inks[d].pixels);
         }
     }
 }

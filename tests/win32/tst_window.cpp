@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The form windows as the backend builds them, on real windows: their
-// controls' stacking, no input method, a stray close to the dialogs' hidden
-// owner, a window destroyed from outside, the keyboard after an error's box,
-// and a move to a monitor of another DPI. Needs a display (under Wine, an X
-// server).
+// controls' places, styles, colours and stacking, the dialog keys and the
+// focus through the message loop, a window shown again, the close box, the
+// property calls' errors, no input method, a stray close to the dialogs'
+// hidden owner, a window destroyed from outside, the keyboard after an
+// error's box, and a move to a monitor of another DPI. Needs a display
+// (under Wine, an X server).
 #include "game/project.hpp"
 #include "runtime/controlkinds.hpp"
 #include "runtime/error.hpp"
@@ -15,6 +17,10 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -83,7 +89,351 @@ RECT clientOf(HWND control, HWND window)
     return r;
 }
 
+// The control of a loaded form by its design name ("Line1(1)" for an array element).
+HWND controlNamed(const Program& program, const char* form, std::string_view name, HWND window)
+{
+    const auto& controls = program.test.window(form).design().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (rt::controlObjectName(controls[i]) == name)
+            return GetDlgItem(window, rt::win32::kFirstControlId + static_cast<int>(i));
+    return nullptr;
+}
+
+// Whether window a lies above window b among the top-level windows.
+bool above(HWND a, HWND b)
+{
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == a)
+            return true;
+        if (w == b)
+            return false;
+    }
+    return false;
+}
+
+// Posts the messages to the control with the focus, as the keyboard would,
+// and runs the program's message loop until they are handled.
+void pressKeys(rt::win32::Win32Backend& win32, const std::vector<std::pair<UINT, WPARAM>>& messages)
+{
+    for (const auto& [message, key] : messages) {
+        const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+        const bool alt = message == WM_SYSCHAR || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+        const LPARAM lParam = 1 | (static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16) |
+                              (alt ? LPARAM{1} << 29 : 0) | (up ? LPARAM{3} << 30 : 0);
+        PostMessageW(GetFocus(), message, key, lParam);
+    }
+    PostQuitMessage(0);
+    win32.run();
+}
+
+// A window of the test's own design, where the game's have none: a default
+// button apart from the cancel button, so that Enter and Esc each show which
+// one they press, an access key, and a picture box first in focus order.
+// clang-format off
+constexpr rt::ControlDesign kKeyControls[] = {
+    {.name = "Ok", .kind = rt::ControlKind::CommandButton, .caption = "Ok",
+     .left = 150, .top = 150, .width = 1200, .height = 450, .tabIndex = 1, .isDefault = true},
+    {.name = "Annulla", .kind = rt::ControlKind::CommandButton, .caption = "Annulla",
+     .left = 150, .top = 750, .width = 1200, .height = 450, .tabIndex = 2, .isCancel = true},
+    {.name = "Altro", .kind = rt::ControlKind::CommandButton, .caption = "&Altro",
+     .left = 150, .top = 1350, .width = 1200, .height = 450, .tabIndex = 3},
+    {.name = "Icona", .kind = rt::ControlKind::PictureBox,
+     .left = 1800, .top = 150, .width = 540, .height = 540, .tabIndex = 0, .picture = "about.ico"},
+    {.name = "Testo", .kind = rt::ControlKind::Label, .caption = "testo", .left = 1800, .top = 900,
+     .width = 1200, .height = 300},
+    {.name = "Disegno", .kind = rt::ControlKind::Image, .left = 1800, .top = 1350, .width = 600, .height = 450,
+     .picture = "banknotes.wmf"},
+    {.name = "Riga", .kind = rt::ControlKind::Line, .x1 = 150, .y1 = 2100, .x2 = 3000, .y2 = 2100},
+};
+constexpr rt::FormDesign kKeyDesign{
+    .name = "Prova", .caption = "Prova", .border = rt::BorderStyle::FixedSingle,
+    .clientWidth = 3600, .clientHeight = 2400, .controls = kKeyControls,
+};
+// clang-format on
+constexpr int kOk = 0, kCancel = 1, kOther = 2, kIcon = 3, kLabel = 4, kImage = 5, kLine = 6;
+
+// The clicks the window reports, in order.
+class Clicks final : public rt::WindowEvents {
+public:
+    void clicked(std::size_t control) noexcept override { list.push_back(static_cast<int>(control)); }
+    void closedByUser() noexcept override {}
+    std::vector<int> list;
+};
+
+struct KeyWindow {
+    KeyWindow()
+    {
+        const rt::WindowPlan plan{kKeyDesign, stacking, focus};
+        window = win32.createWindow(plan, clicks);
+        window->show();
+        hwnd = FindWindowW(L"ZanfiroForm", L"Prova");
+    }
+    HWND control(int i) const { return GetDlgItem(hwnd, rt::win32::kFirstControlId + i); }
+
+    void keys(const std::vector<std::pair<UINT, WPARAM>>& messages) { pressKeys(win32, messages); }
+
+    const std::vector<std::size_t> stacking = rt::stackingOrder(kKeyControls);
+    const std::vector<std::size_t> focus = rt::focusOrder(kKeyControls);
+    rt::win32::Win32Backend win32{zanfiro::kProject};
+    Clicks clicks;
+    std::unique_ptr<rt::NativeWindow> window;
+    HWND hwnd = nullptr;
+};
+
+// Shift held, for the thread's key state, while a test needs it.
+class ShiftDown {
+public:
+    ShiftDown() { set(0x80); }
+    ~ShiftDown() { set(0); }
+    ShiftDown(const ShiftDown&) = delete;
+    ShiftDown& operator=(const ShiftDown&) = delete;
+
+private:
+    static void set(BYTE state)
+    {
+        std::array<BYTE, 256> keys{};
+        GetKeyboardState(keys.data());
+        keys[VK_SHIFT] = keys[VK_LSHIFT] = state;
+        SetKeyboardState(keys.data());
+    }
+};
+
 }  // namespace
+
+TEST_CASE("Enter, Esc, Space and an access key press the button each names, through the message loop")
+{
+    struct Row {
+        const char* what;
+        int focus;
+        int hidden;  // a button hidden first; -1: none
+        std::vector<std::pair<UINT, WPARAM>> keys;
+        std::vector<int> clicks;
+    };
+    const std::pair<UINT, WPARAM> enter{WM_KEYDOWN, VK_RETURN}, escape{WM_KEYDOWN, VK_ESCAPE};
+    const std::pair<UINT, WPARAM> spaceDown{WM_KEYDOWN, VK_SPACE}, spaceUp{WM_KEYUP, VK_SPACE};
+    const std::pair<UINT, WPARAM> altA{WM_SYSCHAR, 'a'};
+    const Row rows[] = {
+        {"Enter away from a button: the default", kIcon, -1, {enter}, {kOk}},
+        {"Esc: the cancel button", kIcon, -1, {escape}, {kCancel}},
+        {"Esc on the default button: still the cancel", kOk, -1, {escape}, {kCancel}},
+        {"Enter on a button: that button", kOther, -1, {enter}, {kOther}},
+        {"Enter on the cancel button: that button", kCancel, -1, {enter}, {kCancel}},
+        {"Space on a button: that button", kOther, -1, {spaceDown, spaceUp}, {kOther}},
+        {"Space away from a button: nothing", kIcon, -1, {spaceDown, spaceUp}, {}},
+        {"access key: its button", kIcon, -1, {altA}, {kOther}},
+        {"Enter with the default hidden: nothing", kIcon, kOk, {enter}, {}},
+        {"Esc with the cancel hidden: nothing", kIcon, kCancel, {escape}, {}},
+    };
+    // Shown as text on a failure.
+    const auto listed = [](const std::vector<int>& clicks) {
+        std::string text;
+        for (const int c : clicks)
+            text += kKeyControls[c].name.data() + std::string(" ");
+        return text;
+    };
+    for (const Row& row : rows) {
+        CAPTURE(std::string(row.what));
+        KeyWindow w;
+        REQUIRE(w.hwnd);
+        REQUIRE(GetFocus() == w.control(kIcon));  // first in focus order
+        if (row.hidden >= 0)
+            REQUIRE(w.window->setVisible(static_cast<std::size_t>(row.hidden), false) == 0);
+        SetFocus(w.control(row.focus));
+        REQUIRE(GetFocus() == w.control(row.focus));
+        w.keys(row.keys);
+        CHECK(listed(w.clicks.list) == listed(row.clicks));
+    }
+}
+
+TEST_CASE("on System Info, which has no cancel button, Esc does nothing; Enter and Space press Prego")
+{
+    const std::pair<UINT, WPARAM> enter{WM_KEYDOWN, VK_RETURN}, escape{WM_KEYDOWN, VK_ESCAPE};
+    const std::pair<UINT, WPARAM> spaceDown{WM_KEYDOWN, VK_SPACE}, spaceUp{WM_KEYUP, VK_SPACE};
+    for (const auto& keys : {std::vector{enter}, std::vector{spaceDown, spaceUp}}) {
+        Program program;
+        REQUIRE(program.main);
+        const HWND about = program.openAbout();
+        REQUIRE(about);
+        SendMessageW(program.button(about, L"&System Info..."), BM_CLICK, 0, 0);
+        const HWND info = FindWindowW(L"ZanfiroForm", L"System Info");
+        REQUIRE(info);
+        REQUIRE(GetFocus() == program.button(info, L"Prego"));
+        pressKeys(program.win32, {escape});
+        CHECK(IsWindowVisible(info));
+        pressKeys(program.win32, keys);
+        CHECK_FALSE(IsWindow(info));
+        CHECK(IsWindowVisible(about));
+    }
+}
+
+TEST_CASE("Tab and Shift+Tab go round the design's focus order, passing over what cannot take the focus")
+{
+    KeyWindow w;
+    REQUIRE(w.hwnd);
+    REQUIRE(GetFocus() == w.control(kIcon));
+    const std::pair<UINT, WPARAM> tab{WM_KEYDOWN, VK_TAB};
+    for (const int next : {kOk, kCancel, kOther, kIcon}) {
+        w.keys({tab});
+        CHECK(GetFocus() == w.control(next));
+    }
+    {
+        const ShiftDown shift;
+        for (const int previous : {kOther, kCancel, kOk, kIcon}) {
+            w.keys({tab});
+            CHECK(GetFocus() == w.control(previous));
+        }
+    }
+    REQUIRE(w.window->setVisible(kCancel, false) == 0);
+    w.keys({tab});
+    w.keys({tab});
+    CHECK(GetFocus() == w.control(kOther));
+    CHECK(w.clicks.list.empty());
+    CHECK(GetFocus() != w.control(kLabel));
+}
+
+TEST_CASE("a property call a control cannot take answers its error, and one it can takes effect")
+{
+    const rt::HRESULT notSet = rt::controlError(rt::err::ObjectNotSet);
+    const rt::HRESULT notSupported = rt::controlError(rt::err::NotSupported);
+    struct Row {
+        int control;
+        rt::HRESULT caption;  // for reading and writing alike
+        rt::HRESULT visible;
+    };
+    const int past = static_cast<int>(std::size(kKeyControls));
+    KeyWindow w;
+    REQUIRE(w.hwnd);
+    for (const Row row : {Row{kLabel, 0, 0}, Row{kOk, 0, 0}, Row{kImage, notSupported, 0}, Row{kIcon, notSupported, 0},
+                          Row{kLine, notSupported, 0}, Row{past, notSet, notSet}}) {
+        CAPTURE(row.control);
+        const auto i = static_cast<std::size_t>(row.control);
+        std::string text = "unchanged";
+        CHECK(w.window->setCaption(i, "nuovo") == row.caption);
+        CHECK(w.window->caption(i, text) == row.caption);
+        CHECK(text == (row.caption == 0 ? "nuovo" : "unchanged"));
+        CHECK(w.window->setVisible(i, false) == row.visible);
+        if (row.visible == 0)
+            CHECK_FALSE(IsWindowVisible(w.control(row.control)));
+    }
+}
+
+TEST_CASE("the close box unloads its form: the program ends with the last window, whichever it is")
+{
+    Program program;
+    REQUIRE(program.main);
+    const HWND about = program.openAbout();
+    REQUIRE(about);
+    SendMessageW(program.main, WM_CLOSE, 0, 0);
+    CHECK_FALSE(IsWindow(program.main));
+    CHECK(IsWindowVisible(about));
+    CHECK_FALSE(program.test.backend.finishedStatus.has_value());
+    SendMessageW(about, WM_CLOSE, 0, 0);
+    CHECK_FALSE(IsWindow(about));
+    CHECK(program.test.backend.finishedStatus == 0);
+    // The end posted the loop's quit: take it, for the tests after this one.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST_CASE("a window's focus comes back to where it was when the window is active again")
+{
+    Program program;
+    REQUIRE(program.main);
+    const HWND about = program.openAbout();
+    REQUIRE(about);
+    SetForegroundWindow(program.main);
+    const HWND chiudi = program.button(program.main, L"Chiudi");
+    SetFocus(chiudi);
+    REQUIRE(GetFocus() == chiudi);
+    SetForegroundWindow(about);
+    CHECK(GetFocus() == program.button(about, L"OK"));
+    SetForegroundWindow(program.main);
+    CHECK(GetActiveWindow() == program.main);
+    CHECK(GetFocus() == chiudi);
+}
+
+TEST_CASE("the window already open comes forward and takes the keyboard when shown again")
+{
+    Program program;
+    REQUIRE(program.main);
+    const HWND about = program.openAbout();
+    REQUIRE(about);
+    SetForegroundWindow(program.main);
+    BringWindowToTop(program.main);
+    REQUIRE(above(program.main, about));
+    REQUIRE(GetActiveWindow() == program.main);
+    CHECK(program.openAbout() == about);
+    CHECK(above(about, program.main));
+    CHECK(GetActiveWindow() == about);
+    CHECK(GetForegroundWindow() == about);
+}
+
+TEST_CASE("every control stands at its designed pixels, with its designed border, alignment and wrapping")
+{
+    Program program;
+    REQUIRE(program.main);
+    const HWND about = program.openAbout();
+    REQUIRE(about);
+    SendMessageW(program.button(about, L"&System Info..."), BM_CLICK, 0, 0);
+    const HWND info = FindWindowW(L"ZanfiroForm", L"System Info");
+    REQUIRE(info);
+
+    // How a label's text is set: a digit box (sunken, centred, one line),
+    // one line from the left, wrapped from the left, or drawn by the label
+    // itself (small capitals); "-" for the other kinds.
+    struct Row {
+        const char* form;
+        const char* control;
+        RECT rect;  // left, top, right, bottom in the client area
+        const char* text;
+    };
+    const auto at = [](int x, int y, int w, int h) { return RECT{x, y, x + w, y + h}; };
+    const Row rows[] = {
+        {"Form1", "Command3", at(360, 296, 97, 41), "-"},
+        {"Form1", "Command2", at(16, 120, 89, 65), "-"},
+        {"Form1", "Command1", at(16, 32, 89, 65), "-"},
+        {"Form1", "Label5", at(16, 280, 169, 57), "line"},
+        {"Form1", "Image1", at(160, 112, 297, 225), "-"},
+        {"Form1", "Label2", at(240, 40, 89, 57), "box"},
+        {"Form1", "Label4", at(16, 200, 129, 65), "own"},
+        {"Form1", "Label3", at(352, 40, 89, 57), "box"},
+        {"Form1", "Label1", at(128, 40, 89, 57), "box"},
+        // The picture box sizes itself to its 32 x 32 icon plus its border.
+        {"frmAbout", "picIcon", at(16, 16, 36, 36), "-"},
+        {"frmAbout", "cmdOK", at(283, 176, 84, 31), "-"},
+        {"frmAbout", "cmdSysInfo", at(284, 216, 83, 31), "-"},
+        {"frmAbout", "Label2", at(80, 16, 201, 33), "line"},
+        {"frmAbout", "Label1", at(80, 56, 273, 105), "wrap"},
+        {"frmAbout", "Line1(1)", at(6, 163, 371, 1), "-"},
+        {"frmAbout", "Line1(0)", at(7, 164, 370, 2), "-"},
+        {"frmAbout", "lblDisclaimer", at(17, 175, 258, 71), "wrap"},
+        {"Form2", "Prego", at(80, 48, 105, 33), "-"},
+        {"Form2", "Label1", at(8, 16, 185, 65), "wrap"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(std::string(row.form));
+        CAPTURE(std::string(row.control));
+        const std::string_view form = row.form;
+        const HWND window = form == "Form1" ? program.main : form == "frmAbout" ? about : info;
+        const HWND control = controlNamed(program, row.form, row.control, window);
+        REQUIRE(control);
+        const RECT r = clientOf(control, window);
+        CHECK(r.left == row.rect.left);
+        CHECK(r.top == row.rect.top);
+        CHECK(r.right == row.rect.right);
+        CHECK(r.bottom == row.rect.bottom);
+        const std::string_view text = row.text;
+        if (text == "-")
+            continue;
+        const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE) & SS_TYPEMASK;
+        const bool sunken = GetWindowLongPtrW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE;
+        CHECK(sunken == (text == "box"));
+        const LONG_PTR want = text == "box" ? SS_CENTER : text == "line" ? SS_LEFTNOWORDWRAP
+                              : text == "wrap" ? SS_LEFT : SS_OWNERDRAW;
+        CHECK(style == want);
+    }
+}
 
 TEST_CASE("the controls stack as the core orders them, buttons above the labels and pictures they overlap")
 {
@@ -161,49 +511,100 @@ TEST_CASE("after a run-time error's box the window the player was in has the key
     CHECK(GetFocus() == gira);
 }
 
-TEST_CASE("a new DPI moves and resizes the window once, to the suggested rectangle, and scales its controls")
+TEST_CASE("the label in small capitals draws itself in its design's colour")
 {
     Program program;
     REQUIRE(program.main);
-    const HWND gira = program.button(program.main, L"Gira");
-    const RECT before = clientOf(gira, program.main);
+    const HWND label = controlNamed(program, "Form1", "Label4", program.main);
+    REQUIRE(label);
+    RECT r{};
+    GetClientRect(label, &r);
+    // Drawn as the window would have it drawn, into a bitmap of the test's.
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, r.right, -r.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    REQUIRE(bitmap);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID(label));
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = label;
+    item.hDC = dc;
+    item.rcItem = r;
+    SendMessageW(program.main, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    GdiFlush();
+    int purple = 0;
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (LONG i = 0; i < r.right * r.bottom; ++i)
+        purple += (pixels[i] & 0xFFFFFF) == 0x800080 ? 1 : 0;
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    CHECK(purple > 200);
+}
 
-    std::vector<UINT> messages;
-    g_messages = &messages;
-    g_watched = program.main;
-    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &watch, nullptr, GetCurrentThreadId());
-    REQUIRE(hook);
-    RECT suggested{40, 30, 40 + 960, 30 + 760};
-    SendMessageW(program.main, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
-    UnhookWindowsHookEx(hook);
-    g_messages = nullptr;
+TEST_CASE("a new DPI moves and resizes the window once, to the suggested rectangle, and scales its controls")
+{
+    // At 144 dpi the halves show how sizes round: to the nearest pixel, as Windows scales.
+    struct Row {
+        unsigned dpi;
+        RECT gira;        // 16, 32, 89 x 65 at 96 dpi
+        LONG bannerFont;  // "Hai Vinto!": 35 pixels high at 96 dpi
+    };
+    for (const Row row : {Row{192, {32, 64, 32 + 178, 64 + 130}, -70}, Row{144, {24, 48, 24 + 134, 48 + 98}, -53}}) {
+        CAPTURE(row.dpi);
+        Program program;
+        REQUIRE(program.main);
+        const HWND gira = program.button(program.main, L"Gira");
 
-    int moves = 0;
-    for (const UINT m : messages)
-        moves += m == WM_WINDOWPOSCHANGED ? 1 : 0;
-    CHECK(moves == 1);
-    RECT now{};
-    GetWindowRect(program.main, &now);
-    CHECK(now.left == suggested.left);
-    CHECK(now.top == suggested.top);
-    CHECK(now.right - now.left == suggested.right - suggested.left);
-    CHECK(now.bottom - now.top == suggested.bottom - suggested.top);
-    const RECT after = clientOf(gira, program.main);
-    CHECK(after.left == 2 * before.left);
-    CHECK(after.top == 2 * before.top);
-    CHECK(after.right - after.left == 2 * (before.right - before.left));
+        std::vector<UINT> messages;
+        g_messages = &messages;
+        g_watched = program.main;
+        const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &watch, nullptr, GetCurrentThreadId());
+        REQUIRE(hook);
+        RECT suggested{40, 30, 40 + 960, 30 + 760};
+        SendMessageW(program.main, WM_DPICHANGED, MAKEWPARAM(row.dpi, row.dpi), reinterpret_cast<LPARAM>(&suggested));
+        UnhookWindowsHookEx(hook);
+        g_messages = nullptr;
 
-    // The title bar's and the taskbar's icons, of the sizes Windows draws at 192 dpi.
-    for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
-        CAPTURE(which);
-        const auto icon = reinterpret_cast<HICON>(SendMessageW(program.main, WM_GETICON, which, 0));
-        REQUIRE(icon);
-        ICONINFO info{};
-        REQUIRE(GetIconInfo(icon, &info));
-        BITMAP bitmap{};
-        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-        CHECK(bitmap.bmWidth == 2 * GetSystemMetrics(metric));
+        int moves = 0;
+        for (const UINT m : messages)
+            moves += m == WM_WINDOWPOSCHANGED ? 1 : 0;
+        CHECK(moves == 1);
+        RECT now{};
+        GetWindowRect(program.main, &now);
+        CHECK(now.left == suggested.left);
+        CHECK(now.top == suggested.top);
+        CHECK(now.right - now.left == suggested.right - suggested.left);
+        CHECK(now.bottom - now.top == suggested.bottom - suggested.top);
+        const RECT after = clientOf(gira, program.main);
+        CHECK(after.left == row.gira.left);
+        CHECK(after.top == row.gira.top);
+        CHECK(after.right == row.gira.right);
+        CHECK(after.bottom == row.gira.bottom);
+
+        // The captions' fonts are made again at the new DPI.
+        const HWND banner = controlNamed(program, "Form1", "Label5", program.main);
+        REQUIRE(banner);
+        LOGFONTW font{};
+        REQUIRE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(banner, WM_GETFONT, 0, 0)), sizeof font, &font));
+        CHECK(font.lfHeight == row.bannerFont);
+
+        // The title bar's and the taskbar's icons, of the sizes Windows draws at that DPI.
+        for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+            CAPTURE(which);
+            const auto icon = reinterpret_cast<HICON>(SendMessageW(program.main, WM_GETICON, which, 0));
+            REQUIRE(icon);
+            ICONINFO info{};
+            REQUIRE(GetIconInfo(icon, &info));
+            BITMAP bitmap{};
+            GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+            CHECK(bitmap.bmWidth == MulDiv(GetSystemMetrics(metric), static_cast<int>(row.dpi), 96));
+        }
     }
 }
