@@ -61,9 +61,10 @@ def required_finds(source):
     return finds
 
 
-def cache_entries(cache_file):
+def cache_entries(text):
+    """A CMakeCache.txt's NAME:TYPE=VALUE lines as {NAME: VALUE}."""
     entries = {}
-    for line in cache_file.read_text().splitlines():
+    for line in text.splitlines():
         m = re.match(r"([^#/][^:=]*):(\w+)=(.*)", line)
         if m:
             entries[m.group(1)] = m.group(3)
@@ -198,7 +199,7 @@ def check(source, scratch):
             if res.returncode != 0:
                 failures.append(f"cmake --preset {preset} failed:\n{res.stdout[-2000:]}{res.stderr[-2000:]}")
                 continue
-            for what, path in wanted_paths(finds, cache_entries(build / "CMakeCache.txt")):
+            for what, path in wanted_paths(finds, cache_entries((build / "CMakeCache.txt").read_text())):
                 pkgs = owners(path, source, scratch)
                 if pkgs is None:
                     continue
@@ -224,7 +225,7 @@ def self_test():
     ])
     got = Installed(status).closure({"a"})
     assert got == {"a", "b", "c", "f", "g"}, got
-    entries = cache_entries_text("ZANFIRO_FONT_ComicNeue-Bold:FILEPATH=/x/ComicNeue-Bold.otf\n"
+    entries = cache_entries("ZANFIRO_FONT_ComicNeue-Bold:FILEPATH=/x/ComicNeue-Bold.otf\n"
                                  "DOCTEST_INCLUDE_DIR:PATH=/usr/include\n"
                                  "X11_Xft_LIB:FILEPATH=/usr/lib/libXft.so\n"
                                  "X11_xcb_LIB:FILEPATH=/usr/lib/libxcb.so\n"
@@ -236,15 +237,6 @@ def self_test():
     assert got == ["/usr/bin/node", "/usr/include/doctest/doctest.h", "/usr/lib/libxcb.so",
                    "/x/ComicNeue-Bold.otf"], got
     print("self-test passed")
-
-
-def cache_entries_text(text):
-    path = Path(os.environ.get("TMPDIR", "/tmp")) / f"check_setup_packages.{os.getpid()}.txt"
-    path.write_text(text)
-    try:
-        return cache_entries(path)
-    finally:
-        path.unlink()
 
 
 def main():
