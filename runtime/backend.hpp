@@ -5,8 +5,12 @@
 // linked into the program, each in a folder of its own under runtime/: Qt on
 // Linux, Win32 on Windows, the DOM in a web browser.
 //
-// Rules every backend keeps:
-// - Controls are addressed by their index in the design's control list.
+// A backend draws what the core's plan gives it (runtime/plan.hpp) and
+// decides nothing of its own: no code page, no font substitution, no choice
+// of default button, no error number. Rules every backend keeps:
+// - Controls are addressed by their index in the plan's control list; the
+//   core has checked the index, the control's kind and the window's state
+//   before it calls.
 // - Texts cross this interface as UTF-8.
 // - Nothing here throws into a window system's event loop: a backend calls
 //   back into the core only through WindowEvents, which never throws.
@@ -15,8 +19,8 @@
 #pragma once
 
 #include "runtime/commandline.hpp"
-#include "runtime/design.hpp"
 #include "runtime/error.hpp"
+#include "runtime/plan.hpp"
 
 #include <cstddef>
 #include <memory>
@@ -28,23 +32,26 @@ namespace rt {
 
 struct ProjectHeader;
 
+// What a backend answers when the window system will not do what was asked;
+// the core turns it into its run-time error.
+inline constexpr HRESULT kRefusedByWindowSystem = static_cast<HRESULT>(0x80004005u);
+
+enum class DialogKey { Enter, Escape };
+
 // What the window system reports to the core about one window.
 class WindowEvents {
 public:
     virtual void clicked(std::size_t control) noexcept = 0;
+    // Enter or Esc reached the window with no focused button taking it: the
+    // core presses the plan's default or cancel control if it is visible and
+    // enabled, and answers whether it did.
+    virtual bool dialogKey(DialogKey key) noexcept = 0;
     // The user closed the window from its frame; the core unloads the form.
     // The backend must not use the window after this returns.
     virtual void closedByUser() noexcept = 0;
 
 protected:
     ~WindowEvents() = default;
-};
-
-// Everything a backend needs to build one window, decided by the core.
-struct WindowPlan {
-    const FormDesign& design;
-    std::span<const std::size_t> stacking;    // control indices, bottom first
-    std::span<const std::size_t> focusOrder;  // control indices, first focus first
 };
 
 // One top-level window and its controls. Destroying it takes the window down
@@ -59,8 +66,9 @@ public:
     // Takes the window off the screen before it is destroyed, for an unload.
     virtual HRESULT close() = 0;
 
+    // A Text or Button control's text (Caption::text) as the control holds it.
     virtual HRESULT caption(std::size_t control, std::string& out) const = 0;
-    virtual HRESULT setCaption(std::size_t control, std::string_view text) = 0;
+    virtual HRESULT setCaption(std::size_t control, const Caption& caption) = 0;
     virtual HRESULT setVisible(std::size_t control, bool visible) = 0;
 
     // Has a screen reader speak text once, as a notification from this window.
@@ -71,10 +79,12 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // Builds the window and its controls, hidden. Throws RuntimeError when the
-    // window system refuses, std::invalid_argument for a control kind it cannot show.
-    // A control index outside the design answers controlError(err::ObjectNotSet)
-    // on every later call; a property its kind lacks, err::NotSupported.
+    // Whether the window system has a font family (compared without regard
+    // to case): the core picks each control's family from the answers.
+    virtual bool hasFontFamily(std::string_view family) const = 0;
+
+    // Builds the window and its controls, hidden, as the plan gives them.
+    // Throws RuntimeError when the window system refuses.
     virtual std::unique_ptr<NativeWindow> createWindow(const WindowPlan& plan, WindowEvents& events) = 0;
 
     virtual void beep() = 0;

@@ -58,9 +58,10 @@ void Form::load()
         throw ProgramEnd{runtime.endStatus()};  // after the end no window comes back
     checkDeclarations();
 
-    const std::vector<std::size_t> stacking = stackingOrder(m_design.controls);
-    const std::vector<std::size_t> focus = focusOrder(m_design.controls);
-    m_window = runtime.backend().createWindow(WindowPlan{m_design, stacking, focus}, *this);
+    Backend& backend = runtime.backend();
+    m_plan = planWindow(m_design, runtime.project(),
+                        [&backend](std::string_view family) { return backend.hasFontFamily(family); });
+    m_window = backend.createWindow(m_plan, *this);
     if (!m_window)
         throw RuntimeError(err::OutOfMemory);
     m_visible.clear();
@@ -146,6 +147,15 @@ void Form::clicked(std::size_t control) noexcept
     dispatch(c.name, c.index, Event::Click);
 }
 
+bool Form::dialogKey(DialogKey key) noexcept
+{
+    const std::optional<std::size_t> target = key == DialogKey::Enter ? m_plan.defaultControl : m_plan.cancelControl;
+    if (!m_window || !target || *target >= m_visible.size() || !m_visible[*target] || !m_plan.controls[*target].enabled)
+        return false;
+    clicked(*target);
+    return true;
+}
+
 void Form::closedByUser() noexcept
 {
     // Closing from the frame unloads, just as the global unload does; the
@@ -189,7 +199,9 @@ std::string Control::caption() const
 void Control::setCaption(std::string_view text) const
 {
     const std::size_t i = captionSlot();
-    __vbaHresultCheckObj(m_form->loadedWindow().setCaption(i, text));
+    NativeWindow& window = m_form->loadedWindow();
+    const ControlPlan& plan = m_form->m_plan.controls[i];
+    __vbaHresultCheckObj(window.setCaption(i, makeCaption(text, plan.widget, plan.font)));
     if (m_form->design().controls[i].live)
         m_form->m_liveChanged = true;
 }

@@ -6,6 +6,7 @@
 
 #include "runtime/backend.hpp"
 #include "runtime/design.hpp"
+#include "runtime/plan.hpp"
 
 #include <memory>
 #include <span>
@@ -78,10 +79,12 @@ public:
 private:
     friend class Control;
     void clicked(std::size_t control) noexcept override;
+    bool dialogKey(DialogKey key) noexcept override;
     void closedByUser() noexcept override;
     void checkDeclarations() const;
 
     const FormDesign& m_design;
+    WindowPlan m_plan;  // what the loaded window was built from
     std::unique_ptr<NativeWindow> m_window;
     std::vector<const Control*> m_declared;  // the Control members, registered as they are built
     std::vector<bool> m_visible;  // each control's visibility while loaded

@@ -38,6 +38,7 @@ public:
 
     static Runtime& current();
 
+    const ProjectHeader& project() const noexcept { return m_project; }
     Backend& backend() noexcept { return m_backend; }
     RandomSource& generator() noexcept { return m_generator; }
 

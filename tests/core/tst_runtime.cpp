@@ -169,6 +169,14 @@ std::vector<std::string> namesIn(const rt::FormDesign& design, const std::vector
     return names;
 }
 
+std::vector<std::string> namesIn(const rt::WindowPlan& plan, const std::vector<std::size_t>& order)
+{
+    std::vector<std::string> names;
+    for (const std::size_t i : order)
+        names.push_back(plan.controls[i].name);
+    return names;
+}
+
 }  // namespace
 
 TEST_CASE("every control kind has one row, and stacking follows the rows' layers")
@@ -207,14 +215,14 @@ TEST_CASE("the game's windows stack and take the focus as designed")
 
     const RecordingWindow& main = t.window("Form1");
     // The picture lies lowest; "Come si gioca?" is drawn above it, and so is "Hai Vinto!".
-    CHECK(namesIn(main.design(), main.stacking)
+    CHECK(namesIn(main.plan(), main.plan().stacking)
           == std::vector<std::string>{"Image1", "Label5", "Label2", "Label4", "Label3", "Label1", "Command3",
                                       "Command2", "Command1"});
-    CHECK(namesIn(main.design(), main.focusOrder) == std::vector<std::string>{"Command1", "Command2", "Command3"});
+    CHECK(namesIn(main.plan(), main.plan().focusOrder) == std::vector<std::string>{"Command1", "Command2", "Command3"});
     const RecordingWindow& about = t.window("frmAbout");
-    CHECK(namesIn(about.design(), about.focusOrder) == std::vector<std::string>{"cmdOK", "picIcon", "cmdSysInfo"});
+    CHECK(namesIn(about.plan(), about.plan().focusOrder) == std::vector<std::string>{"cmdOK", "picIcon", "cmdSysInfo"});
     const RecordingWindow& info = t.window("Form2");
-    CHECK(namesIn(info.design(), info.focusOrder) == std::vector<std::string>{"Prego"});
+    CHECK(namesIn(info.plan(), info.plan().focusOrder) == std::vector<std::string>{"Prego"});
 }
 
 TEST_CASE("a line's pixels: from its first point up to its last, wide lines growing down or right")

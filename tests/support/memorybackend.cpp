@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "support/memorybackend.hpp"
 
-#include "runtime/text.hpp"
+#include <algorithm>
 
 namespace zanfiro::testing {
 
-std::unique_ptr<rt::NativeWindow> MemoryBackend::createWindow(const rt::WindowPlan& plan, rt::WindowEvents& events)
+bool MemoryBackend::hasFontFamily(std::string_view family) const
 {
-    return std::make_unique<MemoryWindow>(plan, events);
+    return std::find(families.begin(), families.end(), family) != families.end();
+}
+
+std::unique_ptr<rt::NativeWindow> MemoryBackend::createWindow(const rt::WindowPlan& plan, rt::WindowEvents&)
+{
+    return std::make_unique<MemoryWindow>(*this, plan);
 }
 
 int MemoryBackend::run()
@@ -20,10 +25,11 @@ int MemoryBackend::run()
     return finishedWith.empty() ? -1 : finishedWith.back();  // -1: the script ran out first
 }
 
-MemoryWindow::MemoryWindow(const rt::WindowPlan& plan, rt::WindowEvents&)
+MemoryWindow::MemoryWindow(MemoryBackend& backend, const rt::WindowPlan& plan)
+    : m_backend(backend)
 {
-    for (const rt::ControlDesign& c : plan.design.controls)
-        m_captions.push_back(rt::windows1252ToUtf8(c.caption));
+    for (const rt::ControlPlan& c : plan.controls)
+        m_captions.push_back(c.caption.text);
 }
 
 rt::HRESULT MemoryWindow::show()
@@ -46,11 +52,12 @@ rt::HRESULT MemoryWindow::caption(std::size_t control, std::string& out) const
     return 0;
 }
 
-rt::HRESULT MemoryWindow::setCaption(std::size_t control, std::string_view text)
+rt::HRESULT MemoryWindow::setCaption(std::size_t control, const rt::Caption& caption)
 {
     if (control >= m_captions.size())
         return rt::controlError(rt::err::ObjectNotSet);
-    m_captions[control] = text;
+    m_captions[control] = caption.text;
+    m_backend.lastCaption = caption;
     return 0;
 }
 

@@ -20,6 +20,8 @@ class MemoryBackend final : public rt::Backend {
 public:
     explicit MemoryBackend(bool blocking = true) : m_blocking(blocking) {}
 
+    // The families a test says are installed; none by default.
+    bool hasFontFamily(std::string_view family) const override;
     std::unique_ptr<rt::NativeWindow> createWindow(const rt::WindowPlan& plan, rt::WindowEvents& events) override;
     void beep() override { ++beeps; }
     void reportError(std::string_view, std::string_view message) override { reports.emplace_back(message); }
@@ -28,6 +30,8 @@ public:
     int run() override;
     void finished(int status) override { finishedWith.push_back(status); }
 
+    std::vector<std::string> families;
+    rt::Caption lastCaption;  // the last caption any window was given
     std::vector<std::function<void()>> script;  // what the user does, in order
     int beeps = 0;
     std::vector<std::string> reports;
@@ -40,17 +44,18 @@ private:
 
 class MemoryWindow final : public rt::NativeWindow {
 public:
-    MemoryWindow(const rt::WindowPlan& plan, rt::WindowEvents& events);
+    MemoryWindow(MemoryBackend& backend, const rt::WindowPlan& plan);
 
     rt::HRESULT show() override;
     bool isShown() const override { return m_shown; }
     rt::HRESULT close() override;
     rt::HRESULT caption(std::size_t control, std::string& out) const override;
-    rt::HRESULT setCaption(std::size_t control, std::string_view text) override;
+    rt::HRESULT setCaption(std::size_t control, const rt::Caption& caption) override;
     rt::HRESULT setVisible(std::size_t control, bool visible) override;
     void announce(std::string_view) override {}
 
 private:
+    MemoryBackend& m_backend;
     std::vector<std::string> m_captions;
     bool m_shown = false;
 };

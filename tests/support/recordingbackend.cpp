@@ -11,7 +11,7 @@ RecordingBackend::~RecordingBackend() = default;
 
 std::unique_ptr<rt::NativeWindow> RecordingBackend::createWindow(const rt::WindowPlan& plan, rt::WindowEvents& events)
 {
-    log.push_back("create " + std::string(plan.design.name));
+    log.push_back("create " + plan.name);
     rt::__vbaHresultCheckObj(fault(Operation::Create));
     return std::make_unique<RecordingWindow>(*this, plan, events, m_inner->createWindow(plan, events));
 }
@@ -54,23 +54,21 @@ rt::HRESULT RecordingBackend::fault(Operation operation) const
 RecordingWindow* RecordingBackend::window(std::string_view form) const
 {
     for (RecordingWindow* w : m_windows)
-        if (w->design().name == form)
+        if (w->plan().name == form)
             return w;
     return nullptr;
 }
 
 RecordingWindow::RecordingWindow(RecordingBackend& backend, const rt::WindowPlan& plan, rt::WindowEvents& events,
                                  std::unique_ptr<rt::NativeWindow> inner)
-    : stacking(plan.stacking.begin(), plan.stacking.end())
-    , focusOrder(plan.focusOrder.begin(), plan.focusOrder.end())
-    , m_backend(backend)
-    , m_design(plan.design)
+    : m_backend(backend)
+    , m_plan(plan)
     , m_events(&events)
     , m_inner(std::move(inner))
 {
     if (!m_inner)
         throw std::logic_error("the wrapped backend made no window");
-    for (const rt::ControlDesign& c : m_design.controls)
+    for (const rt::ControlPlan& c : m_plan.controls)
         m_visible.push_back(c.visible);
     m_backend.m_windows.push_back(this);
 }
@@ -83,7 +81,7 @@ RecordingWindow::~RecordingWindow()
 
 rt::HRESULT RecordingWindow::show()
 {
-    m_backend.log.push_back("show " + std::string(m_design.name));
+    m_backend.log.push_back("show " + m_plan.name);
     if (const rt::HRESULT hr = m_backend.fault(Operation::Show); hr < 0)
         return hr;
     return m_inner->show();
@@ -91,7 +89,7 @@ rt::HRESULT RecordingWindow::show()
 
 rt::HRESULT RecordingWindow::close()
 {
-    m_backend.log.push_back("close " + std::string(m_design.name));
+    m_backend.log.push_back("close " + m_plan.name);
     if (const rt::HRESULT hr = m_backend.fault(Operation::Close); hr < 0)
         return hr;
     m_events = nullptr;
@@ -108,11 +106,11 @@ rt::HRESULT RecordingWindow::caption(std::size_t control, std::string& out) cons
     return hr;
 }
 
-rt::HRESULT RecordingWindow::setCaption(std::size_t control, std::string_view text)
+rt::HRESULT RecordingWindow::setCaption(std::size_t control, const rt::Caption& caption)
 {
     if (const rt::HRESULT hr = m_backend.fault(Operation::CaptionWrite); hr < 0)
         return hr;
-    return m_inner->setCaption(control, text);
+    return m_inner->setCaption(control, caption);
 }
 
 rt::HRESULT RecordingWindow::setVisible(std::size_t control, bool visible)
@@ -133,16 +131,24 @@ void RecordingWindow::announce(std::string_view text)
 
 std::size_t RecordingWindow::indexOf(std::string_view control, int index) const
 {
-    for (std::size_t i = 0; i < m_design.controls.size(); ++i)
-        if (m_design.controls[i].name == control && m_design.controls[i].index == index)
+    std::string name(control);
+    if (index >= 0)
+        name += '(' + std::to_string(index) + ')';
+    for (std::size_t i = 0; i < m_plan.controls.size(); ++i)
+        if (m_plan.controls[i].name == name)
             return i;
-    throw std::invalid_argument("no control " + std::string(control) + " in " + std::string(m_design.name));
+    throw std::invalid_argument("no control " + name + " in " + m_plan.name);
 }
 
 void RecordingWindow::click(std::string_view control, int index)
 {
     if (m_events)
         m_events->clicked(indexOf(control, index));
+}
+
+bool RecordingWindow::press(rt::DialogKey key)
+{
+    return m_events && m_events->dialogKey(key);
 }
 
 void RecordingWindow::closeFromFrame()

@@ -27,6 +27,7 @@ public:
     RecordingBackend(const RecordingBackend&) = delete;
     RecordingBackend& operator=(const RecordingBackend&) = delete;
 
+    bool hasFontFamily(std::string_view family) const override { return m_inner->hasFontFamily(family); }
     std::unique_ptr<rt::NativeWindow> createWindow(const rt::WindowPlan& plan, rt::WindowEvents& events) override;
     void beep() override;
     void reportError(std::string_view title, std::string_view message) override;
@@ -76,26 +77,26 @@ public:
     bool isShown() const override { return m_inner->isShown(); }
     rt::HRESULT close() override;
     rt::HRESULT caption(std::size_t control, std::string& out) const override;
-    rt::HRESULT setCaption(std::size_t control, std::string_view text) override;
+    rt::HRESULT setCaption(std::size_t control, const rt::Caption& caption) override;
     rt::HRESULT setVisible(std::size_t control, bool visible) override;
     void announce(std::string_view text) override;
 
-    // What the player would do: click a control by name, close from the frame.
+    // What the player would do: click a control by name, press Enter or Esc
+    // where no button has the focus, close from the frame.
     void click(std::string_view control, int index = -1);
+    bool press(rt::DialogKey key);
     void closeFromFrame();
 
-    const rt::FormDesign& design() const { return m_design; }
+    // What the core asked for: the window's plan.
+    const rt::WindowPlan& plan() const { return m_plan; }
     // The caption on screen, and whether the control shows, as last set.
     std::string text(std::string_view control) const;
     bool visible(std::string_view control) const;
-    std::vector<std::size_t> stacking;
-    std::vector<std::size_t> focusOrder;
-
 private:
     std::size_t indexOf(std::string_view control, int index = -1) const;
 
     RecordingBackend& m_backend;
-    const rt::FormDesign& m_design;
+    rt::WindowPlan m_plan;
     rt::WindowEvents* m_events;
     std::unique_ptr<rt::NativeWindow> m_inner;
     std::vector<bool> m_visible;
