@@ -192,6 +192,27 @@ std::string_view alignmentName(Alignment alignment)
     return "left";
 }
 
+void appendCaption(std::string& out, const Caption& c)
+{
+    JsonObject caption(out);
+    caption.string("text", c.text);
+    caption.string("shown", c.shown);
+    caption.index("keyAt", c.keyAt);
+    caption.string("key", c.key);
+    if (!c.runs.empty()) {
+        std::string& runs = caption.key("runs");
+        runs += '[';
+        for (std::size_t i = 0; i < c.runs.size(); ++i) {
+            if (i)
+                runs += ',';
+            JsonObject run(runs);
+            run.string("text", c.runs[i].text);
+            run.boolean("small", c.runs[i].small);
+        }
+        runs += ']';
+    }
+}
+
 void appendControl(std::string& out, const ControlPlan& c)
 {
     JsonObject o(out);
@@ -199,25 +220,8 @@ void appendControl(std::string& out, const ControlPlan& c)
     o.string("widget", widgetName(c.widget));
     o.rect("rect", c.rect);
     o.string("frame", c.frame == Frame::Sunken ? "sunken" : "none");
-    if (c.widget == Widget::Text || c.widget == Widget::Button) {
-        JsonObject caption(o.key("caption"));
-        caption.string("text", c.caption.text);
-        caption.string("shown", c.caption.shown);
-        caption.index("keyAt", c.caption.keyAt);
-        caption.string("key", c.caption.key);
-        if (!c.caption.runs.empty()) {
-            std::string& runs = caption.key("runs");
-            runs += '[';
-            for (std::size_t i = 0; i < c.caption.runs.size(); ++i) {
-                if (i)
-                    runs += ',';
-                JsonObject run(runs);
-                run.string("text", c.caption.runs[i].text);
-                run.boolean("small", c.caption.runs[i].small);
-            }
-            runs += ']';
-        }
-    }
+    if (c.widget == Widget::Text || c.widget == Widget::Button)
+        appendCaption(o.key("caption"), c.caption);
     if (c.widget == Widget::Text || c.widget == Widget::Button) {
         JsonObject font(o.key("font"));
         font.string("family", c.font.family);
@@ -330,6 +334,13 @@ WindowPlan planWindow(const FormDesign& design, const ProjectHeader& project, co
     if (!plan.focusOrder.empty())
         plan.firstFocus = plan.focusOrder.front();
     return plan;
+}
+
+std::string captionJson(const Caption& caption)
+{
+    std::string out;
+    appendCaption(out, caption);
+    return out;
 }
 
 std::string planJson(const WindowPlan& plan)

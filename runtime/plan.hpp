@@ -127,6 +127,9 @@ WindowPlan planWindow(const FormDesign& design, const ProjectHeader& project, co
 // from, and the table every platform's end-to-end test holds its real
 // windows against.
 std::string planJson(const WindowPlan& plan);
+// A caption alone, as planJson writes it: for a backend that hands captions
+// changed later to the same reader.
+std::string captionJson(const Caption& caption);
 
 std::string_view roleName(Role role);
 std::string_view widgetName(Widget widget);

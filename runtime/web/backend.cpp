@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/web/backend.hpp"
 
-#include "runtime/controlkinds.hpp"
-#include "runtime/fonts.hpp"
-#include "runtime/geometry.hpp"
-#include "runtime/icondir.hpp"
 #include "runtime/metafile.hpp"
 #include "runtime/metafiledraw.hpp"
 #include "runtime/resources.hpp"
-#include "runtime/text.hpp"
 #include "runtime/web/page.hpp"
+#include "runtime/web/pagefonts.hpp"
 #include "runtime/web/platform.hpp"
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,49 +25,37 @@ namespace {
 
 WebBackend* g_backend = nullptr;  // where the page's events go: the page knows windows only by number
 
-// The families the page ships (index.html's @font-face rules): only these
-// count as installed, so that the page wraps its texts as the Linux build does
-// whatever the visitor's system has.
-constexpr std::array kPageFamilies{std::string_view{"Comic Neue"}, std::string_view{"Liberation Sans"},
-                                   std::string_view{"DejaVu Serif"}};
-
-bool pageHasFamily(std::string_view family)
-{
-    return std::any_of(kPageFamilies.begin(), kPageFamilies.end(), [family](std::string_view shipped) {
-        return std::equal(shipped.begin(), shipped.end(), family.begin(), family.end(),
-                          [](char a, char b) { return (a | 0x20) == (b | 0x20); });
-    });
-}
-
-int colour(const std::optional<Rgb>& c)
-{
-    return c ? (c->r << 16) | (c->g << 8) | c->b : -1;
-}
-
 int colour(Rgb c)
 {
     return (c.r << 16) | (c.g << 8) | c.b;
 }
 
-// The icon image a picture box shows, as a one-image ICO file the browser
-// decodes itself: the core's reader picks the image and checks its bounds.
-std::vector<std::uint8_t> singleImageIcon(std::string_view name)
+// One image of an icon as a one-image ICO file the browser decodes itself;
+// empty when the directory entry or its bytes lie outside the file.
+std::vector<std::uint8_t> singleImageIcon(const IconSource& icon)
 {
-    const std::span<const std::uint8_t> ico = resource(name);
-    const std::optional<IconEntry> entry = richestIconImage(ico, 32);
-    if (!entry)
-        return {};
+    const std::span<const std::uint8_t> ico = resource(icon.resource);
     constexpr std::size_t kHeader = 6, kEntry = 16;
+    const auto word = [&ico](std::size_t at) {
+        return static_cast<std::uint32_t>(ico[at] | ico[at + 1] << 8 | ico[at + 2] << 16 | ico[at + 3] << 24);
+    };
+    const std::size_t entry = kHeader + icon.image * kEntry;
+    if (ico.size() < kHeader || icon.image >= static_cast<std::size_t>(ico[4] | ico[5] << 8) ||
+        entry + kEntry > ico.size())
+        return {};
+    const std::size_t size = word(entry + 8), offset = word(entry + 12);
+    if (offset > ico.size() || size > ico.size() - offset)
+        return {};
     std::vector<std::uint8_t> out(ico.begin(), ico.begin() + kHeader);
     out[4] = 1;  // one image
     out[5] = 0;
-    const auto dir = ico.subspan(kHeader + entry->index * kEntry, kEntry);
-    out.insert(out.end(), dir.begin(), dir.end());
-    const std::uint32_t offset = kHeader + kEntry;
+    out.insert(out.end(), ico.begin() + static_cast<std::ptrdiff_t>(entry),
+               ico.begin() + static_cast<std::ptrdiff_t>(entry + kEntry));
+    const std::uint32_t at = kHeader + kEntry;
     for (int i = 0; i < 4; ++i)
-        out[kHeader + 12 + i] = static_cast<std::uint8_t>(offset >> (8 * i));
-    const auto image = ico.subspan(entry->offset, entry->size);
-    out.insert(out.end(), image.begin(), image.end());
+        out[kHeader + 12 + i] = static_cast<std::uint8_t>(at >> (8 * i));
+    out.insert(out.end(), ico.begin() + static_cast<std::ptrdiff_t>(offset),
+               ico.begin() + static_cast<std::ptrdiff_t>(offset + size));
     return out;
 }
 
@@ -106,17 +92,18 @@ private:
 class WebWindow final : public NativeWindow {
 public:
     WebWindow(WebBackend& backend, int id, const WindowPlan& plan, WindowEvents& events)
-        : m_backend(backend), m_id(id), m_design(plan.design), m_events(events)
+        : m_backend(backend), m_id(id), m_plan(plan), m_events(events), m_pictures(plan.controls.size())
     {
-        const FormDesign& d = m_design;
-        zf_window_create(m_id, windows1252ToUtf8(d.caption).c_str(), toWholePixels(d.clientWidth),
-                         toWholePixels(d.clientHeight), d.left && d.top, d.left ? toWholePixels(*d.left) : 0,
-                         d.top ? toWholePixels(*d.top) : 0, d.border == BorderStyle::FixedDialog);
-        m_pictures.resize(d.controls.size());
-        for (std::size_t i = 0; i < d.controls.size(); ++i)
-            build(static_cast<int>(i), d.controls[i]);
-        zf_window_order(m_id, plan.stacking.data(), static_cast<int>(plan.stacking.size()), plan.focusOrder.data(),
-                        static_cast<int>(plan.focusOrder.size()));
+        zf_window_create(m_id, planJson(m_plan).c_str());
+        for (std::size_t i = 0; i < m_plan.controls.size(); ++i) {
+            const ControlPlan& c = m_plan.controls[i];
+            if (c.widget == Widget::Icon) {
+                const std::vector<std::uint8_t> ico = singleImageIcon(c.icon);
+                zf_icon(m_id, static_cast<int>(i), ico.data(), ico.size());
+            } else if (c.widget == Widget::Drawing && c.visible) {
+                draw(static_cast<int>(i));  // a hidden one when first shown: nothing at start that can wait
+            }
+        }
     }
 
     ~WebWindow() override
@@ -144,115 +131,66 @@ public:
 
     HRESULT caption(std::size_t control, std::string& out) const override
     {
-        if (control >= m_design.controls.size())
-            return controlError(err::ObjectNotSet);
-        if (!kindInfo(m_design.controls[control].kind).hasCaption)
-            return controlError(err::NotSupported);
         char* text = zf_caption(m_id, static_cast<int>(control));
         out = text ? text : "";
         std::free(text);
         return 0;
     }
 
-    HRESULT setCaption(std::size_t control, std::string_view text) override
+    HRESULT setCaption(std::size_t control, const Caption& caption) override
     {
-        if (control >= m_design.controls.size())
-            return controlError(err::ObjectNotSet);
-        if (!kindInfo(m_design.controls[control].kind).hasCaption)
-            return controlError(err::NotSupported);
-        zf_set_caption(m_id, static_cast<int>(control), std::string(text).c_str());
+        zf_set_caption(m_id, static_cast<int>(control), captionJson(caption).c_str());
         return 0;
     }
 
     HRESULT setVisible(std::size_t control, bool visible) override
     {
-        if (control >= m_design.controls.size())
-            return controlError(err::ObjectNotSet);
         zf_set_visible(m_id, static_cast<int>(control), visible);
         return 0;
     }
 
     void announce(std::string_view text) override { zf_announce(std::string(text).c_str()); }
 
-    // The page's events, which never throw back into it.
+    // The page's events, which never throw back into it. The page knows only
+    // this window's controls, but its numbers are checked all the same.
     void clicked(int control) noexcept
     {
-        if (control >= 0 && static_cast<std::size_t>(control) < m_design.controls.size())
+        if (control >= 0 && static_cast<std::size_t>(control) < m_plan.controls.size())
             m_events.clicked(static_cast<std::size_t>(control));
     }
+
+    // May unload the form: nothing of this window is used after the call.
+    bool dialogKey(DialogKey key) noexcept { return m_events.dialogKey(key); }
 
     void closedByUser() noexcept { m_events.closedByUser(); }
 
     // Draws a picture again, at the page's current zoom.
     void draw(int control) noexcept
     {
-        if (control < 0 || static_cast<std::size_t>(control) >= m_design.controls.size())
+        if (control < 0 || static_cast<std::size_t>(control) >= m_plan.controls.size())
             return;
-        const ControlDesign& c = m_design.controls[control];
-        if (c.kind != ControlKind::Image)
+        const ControlPlan& c = m_plan.controls[static_cast<std::size_t>(control)];
+        if (c.widget != Widget::Drawing)
             return;
         try {
+            std::optional<Metafile>& picture = m_pictures[static_cast<std::size_t>(control)];
             // Read at the first drawing, not at the start: the picture may never be shown.
-            if (!m_pictures[control])
-                m_pictures[control] = loadMetafileResource(c.picture);
-            if (!m_pictures[control])
+            if (!picture)
+                picture = loadMetafileResource(c.picture);
+            if (!picture)
                 return;
             const double scale = zf_canvas_begin(m_id, control);
             CanvasPainter painter(m_id, control);
-            drawMetafile(painter, *m_pictures[control],
-                         RectF{0, 0, toWholePixels(c.width) * scale, toWholePixels(c.height) * scale});
+            drawMetafile(painter, *picture, RectF{0, 0, c.rect.width * scale, c.rect.height * scale});
         } catch (...) {
             // A picture that cannot be drawn stays blank; the game goes on.
         }
     }
 
 private:
-    void build(int i, const ControlDesign& c)
-    {
-        const std::string name = controlObjectName(c);
-        const std::string accessibleName = windows1252ToUtf8(c.accessibleName);
-        const PixelRect r = controlRect(c);
-        switch (c.kind) {
-        case ControlKind::Label: {
-            const ResolvedFont font = resolveFont(c.font, pageHasFamily);
-            zf_label(m_id, i, name.c_str(), r.x, r.y, r.width, r.height, windows1252ToUtf8(c.caption).c_str(),
-                     font.family.c_str(), font.pixelSize, font.bold, font.smallCaps, font.stretch,
-                     colour(c.foreColor), static_cast<int>(c.alignment), c.borderSingle, c.wordWrap, c.visible,
-                     accessibleName.c_str());
-            return;
-        }
-        case ControlKind::CommandButton: {
-            const ResolvedFont font = resolveFont(c.font, pageHasFamily);
-            zf_button(m_id, i, name.c_str(), r.x, r.y, r.width, r.height, windows1252ToUtf8(c.caption).c_str(),
-                      font.family.c_str(), font.pixelSize, font.bold, colour(c.foreColor), c.visible, c.isDefault,
-                      c.isCancel);
-            return;
-        }
-        case ControlKind::Image:
-            zf_canvas(m_id, i, name.c_str(), r.x, r.y, r.width, r.height, c.visible, accessibleName.c_str());
-            if (c.visible)  // else when first shown: nothing at start that can wait
-                draw(i);
-            return;
-        case ControlKind::PictureBox: {
-            const std::vector<std::uint8_t> icon = singleImageIcon(c.picture);
-            zf_picture(m_id, i, name.c_str(), r.x, r.y, icon.data(), icon.size(), c.visible, accessibleName.c_str());
-            return;
-        }
-        case ControlKind::Line: {
-            const PixelRect box = lineBox(c);
-            const bool slanted = !lineRect(c);
-            zf_line(m_id, i, name.c_str(), box.x, box.y, box.width, box.height, slanted,
-                    toWholePixels(c.x1) - box.x, toWholePixels(c.y1) - box.y, toWholePixels(c.x2) - box.x,
-                    toWholePixels(c.y2) - box.y, c.foreColor ? colour(*c.foreColor) : 0, c.lineWidth, c.visible);
-            return;
-        }
-        }
-        throw std::invalid_argument("no page element for control " + name);
-    }
-
     WebBackend& m_backend;
     int m_id;
-    const FormDesign& m_design;
+    WindowPlan m_plan;
     WindowEvents& m_events;
     std::vector<std::optional<Metafile>> m_pictures;  // per control: the drawings the canvases show, once read
 };
@@ -290,6 +228,16 @@ std::unique_ptr<NativeWindow> WebBackend::createWindow(const WindowPlan& plan, W
     auto window = std::make_unique<WebWindow>(*this, id, plan, events);
     m_windows.emplace(id, window.get());
     return window;
+}
+
+bool WebBackend::hasFontFamily(std::string_view family) const
+{
+    // Only the families the page ships count, so that the page wraps its
+    // texts as the Linux build does whatever the visitor's system has.
+    return std::any_of(kPageFamilies.begin(), kPageFamilies.end(), [family](std::string_view shipped) {
+        return std::equal(shipped.begin(), shipped.end(), family.begin(), family.end(),
+                          [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+    });
 }
 
 void WebBackend::beep()
@@ -342,6 +290,18 @@ EMSCRIPTEN_KEEPALIVE void zanfiro_clicked(int window, int control)
     if (rt::web::WebBackend* backend = rt::web::WebBackend::current())
         if (rt::web::WebWindow* w = backend->window(window))
             w->clicked(control);
+}
+
+// Enter (0) or Esc (1) reached a window with no focused button taking it:
+// answers 1 when the core pressed the window's default or cancel control.
+EMSCRIPTEN_KEEPALIVE int zanfiro_dialog_key(int window, int key)
+{
+    if (key != 0 && key != 1)
+        return 0;
+    if (rt::web::WebBackend* backend = rt::web::WebBackend::current())
+        if (rt::web::WebWindow* w = backend->window(window))
+            return w->dialogKey(key == 0 ? rt::DialogKey::Enter : rt::DialogKey::Escape) ? 1 : 0;
+    return 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void zanfiro_closed(int window)

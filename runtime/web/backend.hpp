@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The browser backend: each window an element of the page, controls as DOM
-// elements (real buttons), the banknotes on a canvas, the beep through Web
-// Audio, announcements through a live region. The page owns the event loop,
-// so run() returns at once and the page calls the windows' events.
+// The browser backend: each window an element of the page, built by the page
+// from its plan (one JSON object), controls as DOM elements (real buttons),
+// the banknotes on a canvas, the beep through Web Audio, announcements
+// through a live region. The page owns the event loop, so run() returns at
+// once and the page calls the windows' events.
 //
 // [X] Windows: title bar with caption and close box, designed or cascaded
 //     placement, brought forward on a click, moved by their title bars
@@ -10,7 +11,9 @@
 //     ratio (drawn again when the zoom changes), the icon, lines
 // [X] Keys: Enter, Space, Esc, Tab and Shift+Tab in focus order, Alt+access
 //     key, F6 or Ctrl+F6 to the next window
-// [X] Fonts: the Linux build's faces, shipped as subsets with the page
+// [X] Fonts: the Linux build's faces, shipped as subsets with the page (the
+//     list in CMakeLists.txt gives the page's @font-face rules and the
+//     families hasFontFamily answers)
 // [X] Sound: one Web Audio beep; silent where the page has no audio
 // [X] Screen readers: non-modal dialogs named by their titles, live region
 // [X] Errors: an in-page message box; the end: a line offering to start again
@@ -38,6 +41,7 @@ public:
     WebWindow* window(int id) const noexcept;
     void forget(int id) noexcept;
 
+    bool hasFontFamily(std::string_view family) const override;
     std::unique_ptr<NativeWindow> createWindow(const WindowPlan& plan, WindowEvents& events) override;
     void beep() override;
     void reportError(std::string_view title, std::string_view message) override;

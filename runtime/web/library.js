@@ -1,40 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The DOM calls the C++ side of the web backend makes (page.hpp): thin
 // wrappers that turn wasm pointers into JavaScript values for ZanfiroPage,
-// which page.js puts in the same file.
+// which the page's scripts put in the same file. A window's plan and a
+// caption come as JSON, read by name.
 mergeInto(LibraryManager.library, {
-  zf_window_create: function (w, caption, cw, ch, placed, left, top, dialog) {
-    ZanfiroPage.createWindow(w, UTF8ToString(caption), cw, ch, placed ? { left: left, top: top } : null, !!dialog);
-  },
-  zf_window_order: function (w, stacking, ns, focus, nf) {
-    ZanfiroPage.order(w, Array.from(HEAPU32.subarray(stacking >> 2, (stacking >> 2) + ns)),
-      Array.from(HEAPU32.subarray(focus >> 2, (focus >> 2) + nf)));
-  },
+  zf_window_create: function (w, plan) { ZanfiroPage.createWindow(w, JSON.parse(UTF8ToString(plan))); },
+  zf_icon: function (w, c, ico, size) { ZanfiroPage.icon(w, c, HEAPU8.slice(ico, ico + size)); },
   zf_window_show: function (w) { ZanfiroPage.show(w); },
   zf_window_shown: function (w) { return ZanfiroPage.isShown(w) ? 1 : 0; },
   zf_window_destroy: function (w) { ZanfiroPage.destroy(w); },
-  zf_label: function (w, c, name, x, y, width, height, text, family, px, bold, smallCaps, stretch, color,
-    align, border, wrap, visible, accessibleName) {
-    ZanfiroPage.label(w, c, UTF8ToString(name), [x, y, width, height], UTF8ToString(text), {
-      family: UTF8ToString(family), px: px, bold: !!bold, smallCaps: !!smallCaps, stretch: stretch
-    }, color, align, !!border, !!wrap, !!visible, UTF8ToString(accessibleName));
-  },
-  zf_button: function (w, c, name, x, y, width, height, caption, family, px, bold, color, visible, isDefault, isCancel) {
-    ZanfiroPage.button(w, c, UTF8ToString(name), [x, y, width, height], UTF8ToString(caption), {
-      family: UTF8ToString(family), px: px, bold: !!bold, smallCaps: false, stretch: 100
-    }, color, !!visible, !!isDefault, !!isCancel);
-  },
-  zf_canvas: function (w, c, name, x, y, width, height, visible, accessibleName) {
-    ZanfiroPage.canvas(w, c, UTF8ToString(name), [x, y, width, height], !!visible, UTF8ToString(accessibleName));
-  },
-  zf_picture: function (w, c, name, x, y, ico, size, visible, accessibleName) {
-    ZanfiroPage.picture(w, c, UTF8ToString(name), x, y, HEAPU8.slice(ico, ico + size), !!visible,
-      UTF8ToString(accessibleName));
-  },
-  zf_line: function (w, c, name, x, y, width, height, slanted, x1, y1, x2, y2, color, lineWidth, visible) {
-    ZanfiroPage.line(w, c, UTF8ToString(name), [x, y, width, height], slanted ? [x1, y1, x2, y2] : null,
-      color, lineWidth, !!visible);
-  },
   zf_caption: function (w, c) {
     const text = ZanfiroPage.caption(w, c);
     const size = lengthBytesUTF8(text) + 1;
@@ -43,7 +17,7 @@ mergeInto(LibraryManager.library, {
     return out;
   },
   zf_caption__deps: ['malloc'],
-  zf_set_caption: function (w, c, text) { ZanfiroPage.setCaption(w, c, UTF8ToString(text)); },
+  zf_set_caption: function (w, c, caption) { ZanfiroPage.setCaption(w, c, JSON.parse(UTF8ToString(caption))); },
   zf_set_visible: function (w, c, visible) { ZanfiroPage.setVisible(w, c, !!visible); },
   zf_canvas_begin: function (w, c) { return ZanfiroPage.canvasBegin(w, c); },
   zf_canvas_polygons: function (w, c, points, sizes, count, winding, pen, penWidth, fill) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page's side of the backend, in library.js: the DOM calls the C++ side
 // makes. Texts are UTF-8; windows and controls go by number, colours are
-// 0xRRGGBB or -1 for the page's own.
+// 0xRRGGBB or -1 for none. A window comes as its plan's JSON (rt::planJson),
+// a caption as rt::captionJson: the page reads them by name.
 #pragma once
 
 #include <cstddef>
@@ -9,28 +10,15 @@
 
 extern "C" {
 
-void zf_window_create(int window, const char* caption, int clientWidth, int clientHeight, int placed, int left,
-                      int top, int dialog);
-void zf_window_order(int window, const std::size_t* stacking, int stackingCount, const std::size_t* focus,
-                     int focusCount);
+void zf_window_create(int window, const char* planJson);
+// The image an Icon control shows, as a one-image ICO file (empty: none).
+void zf_icon(int window, int control, const std::uint8_t* ico, std::size_t size);
 void zf_window_show(int window);
 int zf_window_shown(int window);
 void zf_window_destroy(int window);
 
-void zf_label(int window, int control, const char* name, int x, int y, int width, int height, const char* text,
-              const char* family, int pixelSize, int bold, int smallCaps, int stretch, int color, int alignment,
-              int border, int wrap, int visible, const char* accessibleName);
-void zf_button(int window, int control, const char* name, int x, int y, int width, int height, const char* caption,
-               const char* family, int pixelSize, int bold, int color, int visible, int isDefault, int isCancel);
-void zf_canvas(int window, int control, const char* name, int x, int y, int width, int height, int visible,
-               const char* accessibleName);
-void zf_picture(int window, int control, const char* name, int x, int y, const std::uint8_t* ico, std::size_t size,
-                int visible, const char* accessibleName);
-void zf_line(int window, int control, const char* name, int x, int y, int width, int height, int slanted, int x1,
-             int y1, int x2, int y2, int color, int lineWidth, int visible);
-
-char* zf_caption(int window, int control);  // malloc'd; the caller frees it
-void zf_set_caption(int window, int control, const char* text);
+char* zf_caption(int window, int control);  // Caption::text, malloc'd; the caller frees it
+void zf_set_caption(int window, int control, const char* captionJson);
 void zf_set_visible(int window, int control, int visible);
 
 // Sizes the canvas for the current zoom and answers its device pixels per CSS pixel.

@@ -5,12 +5,16 @@
 // page from outside, before its own scripts run, and the keys' step on a
 // window of the test's own design swaps the program for a recorder of clicks.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, serve } from './lib.mjs';
 
 const site = process.argv[2];
+// The page's scripts as the build joins them, and the table of plans.
+const PAGE_JS = process.env.PAGE_JS || resolve(site, '../page/page.js');
+const PLANTABLE = process.env.PLANTABLE || resolve(site, '../tests/zanfiro_plantable.js');
 if (!site) {
   console.error('usage: node e2e.mjs SITE_DIR');
   process.exit(2);
@@ -107,6 +111,54 @@ const rectOf = (selector) => page.$eval(selector, (el) => {
   return [r.left - client.left, r.top - client.top, r.width, r.height].map(Math.round);
 });
 
+// Where a control's text is inked, in pixels of its box: [top, bottom, left,
+// right], bottom and right exclusive. Ink is what stands out from the
+// commonest colour inside the inset by more than half the strongest contrast
+// there (tests/e2e/glyphs.py's rule), read from a screenshot of the page.
+const inkBox = async (selector, inset) => {
+  const box = await page.$eval(selector, (el) => {
+    const r = el.getBoundingClientRect();
+    return { x: r.left + scrollX, y: r.top + scrollY, width: r.width, height: r.height };
+  });
+  const png = await page.screenshot({ clip: box, encoding: 'base64' });
+  return page.evaluate(async (png, inset) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = img.width;
+    canvas.height = img.height;
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const d = ctx.getImageData(0, 0, img.width, img.height).data;
+    const at = (x, y) => (y * img.width + x) * 4;
+    const counts = new Map();
+    for (let y = inset; y < img.height - inset; ++y) {
+      for (let x = inset; x < img.width - inset; ++x) {
+        const p = at(x, y);
+        const k = (d[p] << 16) | (d[p + 1] << 8) | d[p + 2];
+        counts.set(k, (counts.get(k) || 0) + 1);
+      }
+    }
+    const bg = [...counts.entries()].sort((a, b) => b[1] - a[1])[0][0];
+    const far = (p) => Math.abs(d[p] - (bg >> 16)) + Math.abs(d[p + 1] - ((bg >> 8) & 255)) + Math.abs(d[p + 2] - (bg & 255));
+    let strongest = 0;
+    for (let y = inset; y < img.height - inset; ++y)
+      for (let x = inset; x < img.width - inset; ++x) strongest = Math.max(strongest, far(at(x, y)));
+    let top = Infinity, bottom = -Infinity, left = Infinity, right = -Infinity;
+    for (let y = inset; y < img.height - inset; ++y) {
+      for (let x = inset; x < img.width - inset; ++x) {
+        if (far(at(x, y)) * 2 <= strongest) continue;
+        top = Math.min(top, y);
+        bottom = Math.max(bottom, y + 1);
+        left = Math.min(left, x);
+        right = Math.max(right, x + 1);
+      }
+    }
+    return [top, bottom, left, right];
+  }, png, inset);
+};
+
 await step('the page\'s server answers a malformed address with 400 and serves on', async () => {
   assert.equal((await fetch(server.url + '%E0%A4%A')).status, 400);
   assert.equal((await fetch(server.url)).status, 200);
@@ -146,13 +198,13 @@ await step('controls stand at the design\'s pixels, twips / 15', async () => {
   assert.ok(z);
 });
 
-await step('screen readers find the boxes as named read-only text, the windows as dialogs, and a polite live region', async () => {
+await step('screen readers find the boxes as named static text, the windows as dialogs, and a polite live region', async () => {
   const nodes = [];
   const walk = (n) => { if (n) { nodes.push(n); (n.children || []).forEach(walk); } };
   walk(await page.accessibility.snapshot());
   const seen = (name) => nodes.filter((n) => n.name === name).map((n) => `${n.role}${n.readonly ? ' readonly' : ''}`);
   for (const box of ['Prima cifra', 'Seconda cifra', 'Terza cifra'])
-    assert.deepEqual(seen(box), ['textbox readonly'], box);
+    assert.deepEqual(seen(box), ['LabelText'], box);
   assert.deepEqual(seen('Gira'), ['button']);
   assert.ok(await page.$('aria/Zanfiro by Dunvaro (r)[role="dialog"]'), 'the main window is a dialog named by its title');
   assert.deepEqual(nodes.filter((n) => n.live).map((n) => n.live), ['polite']);
@@ -170,10 +222,15 @@ await step('labels and buttons wear their designed faces, sizes, colours and ali
     Label2: `Comic Neue 32px 700 normal ${black} center`,
     Label3: `Comic Neue 32px 700 normal ${black} center`,
     Label5: `Comic Neue 35px 700 normal ${black} left`,
-    Label4: 'DejaVu Serif 27px 700 small-caps rgb(128, 0, 128) left',
+    Label4: 'DejaVu Serif 27px 700 normal rgb(128, 0, 128) left',
     Command1: `Liberation Sans 11px 400 normal ${black} center`,
   };
   for (const [name, look] of Object.entries(expected)) assert.equal(looks[name], look, name);
+  // Small capitals as the plan's runs: the capitals at the font's size, the
+  // rest at 0.7 of it; a screen reader reads the caption as written.
+  const runs = await page.$eval('[data-name="Label4"]', (el) => ({ name: el.getAttribute('aria-label'),
+    runs: [...el.querySelectorAll('span:not(.stretch)')].map((s) => `${s.textContent} ${getComputedStyle(s).fontSize}`) }));
+  assert.deepEqual(runs, { name: 'Zanfiro', runs: ['Z 27px', 'ANFIRO 18.9px'] });
 });
 
 let wins = 0;
@@ -230,6 +287,33 @@ await step('the banknotes are drawn again at the new zoom', async () => {
   assert.deepEqual(await widthAt(2), [594, 450]);
   await page.setViewport({ width: 1024, height: 700, deviceScaleFactor: 1 });
   assert.ok(await page.$('aria/Banconote[role="image"]'), 'the picture is an image named Banconote');
+});
+
+// Where the Linux build inks its texts after a spin, measured from its
+// screenshots under Xvfb (the QLabel keeps a framed text half an "x" below
+// its frame): [top, bottom, left, right] in the control's box.
+const LINUX_DIGIT_INK = { 0: [18, 39, 37, 52], 1: [18, 39, 40, 49], 2: [18, 39, 38, 51], 3: [18, 39, 38, 50],
+  4: [18, 39, 38, 51], 5: [18, 39, 38, 51], 6: [18, 39, 38, 51], 7: [18, 39, 38, 51], 8: [18, 39, 38, 51],
+  9: [18, 39, 38, 51] };
+const LINUX_TEXT_INK = { Label4: [4, 25, 1, 118], Label5: [9, 32, 3, 145] };
+const nearLinux = (actual, expected, what) => assert.ok(actual.every((v, i) => Math.abs(v - expected[i]) <= 1),
+  `${what}: ink at ${actual}, Linux at ${expected}`);
+
+await step('after a spin each text is inked within 1 px of where the Linux build inks it', async () => {
+  const seen = new Set();
+  for (let i = 0; i < 80 && (seen.size < 10 || !(await board()).notes); ++i) {
+    await clickButton('Gira');
+    const { digits } = await board();
+    for (const [i, box] of ['Label1', 'Label2', 'Label3'].entries()) {
+      const digit = digits[i];
+      if (seen.has(digit)) continue;
+      seen.add(digit);
+      nearLinux(await inkBox(`[data-name="${box}"]`, 2), LINUX_DIGIT_INK[digit], `${box} showing ${digit}`);
+    }
+  }
+  assert.equal(seen.size, 10, `digits seen: ${[...seen]}`);
+  for (const [name, expected] of Object.entries(LINUX_TEXT_INK))
+    nearLinux(await inkBox(`[data-name="${name}"]`, 0), expected, name);
 });
 
 await step('Enter and Space press the focused button; Tab and Shift+Tab go round the design\'s order', async () => {
@@ -304,15 +388,23 @@ await step('Tab order in the instructions window; Enter away from a button press
   assert.equal((await focused()).name, 'Come si gioca?', 'the main window takes the keyboard back');
 });
 
-await step('Esc presses the cancel button; shown again, the window has the focus on OK', async () => {
+await step('Esc presses the cancel button; shown again, a window gives the focus back where it was left', async () => {
   await clickButton('Come si gioca?');
   assert.equal((await focused()).name, 'OK');
   await key('Escape');
   assert.deepEqual(await windowTitles(), ['Zanfiro by Dunvaro (r)']);
+  // Made again, the window is shown for the first time: its first focus.
   await clickButton('Come si gioca?');
+  assert.equal((await focused()).name, 'OK');
+  await key('Tab');
+  await key('Tab');
+  assert.equal((await focused()).name, 'System Info...');
   await page.focus('aria/Gira[role="button"]');
   await clickButton('Come si gioca?');
-  assert.equal((await focused()).name, 'OK', 'shown again while open');
+  assert.equal((await focused()).name, 'System Info...', 'shown again while open');
+  await page.focus('aria/Gira[role="button"]');
+  await page.mouse.click(520, 250);  // the instructions window's background
+  assert.equal((await focused()).name, 'System Info...', 'activated by a click');
 });
 
 await step('Alt+S opens one System Info window; there Esc does nothing, Enter and Space press Prego', async () => {
@@ -392,6 +484,96 @@ await step('F6 and Ctrl+F6 reach the page and move to the next window, then the 
   assert.match(hint, /F6 o Ctrl\+F6/);
 });
 
+// The plan's roles as Chromium's accessibility tree names them.
+const AX_ROLES = { window: ['dialog'], dialog: ['dialog'], 'push button': ['button'],
+  'static text': ['LabelText', 'StaticText'], graphic: ['image'], separator: ['separator'] };
+const collapse = (text) => text.replace(/\s+/g, ' ').trim();
+
+await step('every window reads back from the DOM and the accessibility tree as the core\'s table plans it', async () => {
+  // The table for the families the page ships.
+  const families = await page.evaluate(() => [...new Set([...document.fonts].map((f) => f.family.replace(/"/g, '')))]);
+  const table = JSON.parse(process.env.PLANTABLE_JSON || execFileSync(process.env.NODE || process.execPath,
+    ['--no-experimental-fetch', PLANTABLE, ...families], { encoding: 'utf8' }));
+  assert.deepEqual(Object.keys(table), ['Form1', 'frmAbout', 'Form2']);
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  const byDom = new Map(nodes.filter((n) => n.backendDOMNodeId && !n.ignored).map((n) => [n.backendDOMNodeId, n]));
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const textOf = (n) => (n.role.value === 'StaticText' ? n.name.value
+    : (n.childIds || []).map((id) => byId.get(id)).filter((c) => c && !c.ignored).map(textOf).join(''));
+  // The accessibility node of the element a script in the page finds.
+  const ax = async (find) => {
+    const { result } = await cdp.send('Runtime.evaluate', { expression: find });
+    const { node } = await cdp.send('DOM.describeNode', { objectId: result.objectId });
+    const n = byDom.get(node.backendNodeId);
+    return n ? [n.role.value, collapse((n.name && n.name.value) || textOf(n))] : ['(none)', ''];
+  };
+  for (const plan of Object.values(table)) {
+    let win = null;
+    for (const w of await page.$$('section.window'))
+      if (await w.$eval('.title', (t, title) => t.textContent === title, plan.title)) win = w;
+    assert.ok(win, `${plan.name}: no window titled ${plan.title}`);
+    const windowScript = `[...document.querySelectorAll('section.window')].find((w) =>
+      w.querySelector('.title').textContent === ${JSON.stringify(plan.title)})`;
+    const [role, name] = await ax(windowScript);
+    assert.ok(AX_ROLES[plan.role].includes(role), `${plan.name}: role ${role} for ${plan.role}`);
+    assert.equal(name, collapse(plan.title), `${plan.name}: accessible name`);
+    const client = await win.$eval('.client', (c) => {
+      const r = c.getBoundingClientRect();
+      return { x: r.left + scrollX, y: r.top + scrollY, width: c.clientWidth, height: c.clientHeight };
+    });
+    assert.deepEqual([client.width, client.height], [plan.clientWidth, plan.clientHeight], `${plan.name}: client`);
+    if (plan.origin) assert.deepEqual([client.x, client.y], [plan.origin.x, plan.origin.y], `${plan.name}: origin`);
+    const shownNow = [];
+    for (const [i, c] of plan.controls.entries()) {
+      const what = `${plan.name}.${c.name}`;
+      const el = await win.$(`.client > [data-name="${c.name}"]`);
+      assert.ok(el, `${what}: no element`);
+      const got = await el.evaluate((el) => {
+        const client = el.closest('.client').getBoundingClientRect();
+        const r = el.getBoundingClientRect();
+        const css = getComputedStyle(el);
+        return { hidden: el.hasAttribute('hidden'), rect: { x: r.left - client.left, y: r.top - client.top,
+          width: r.width, height: r.height }, text: el.textContent, caption: el.dataset.caption,
+        family: css.fontFamily.split(',')[0].replace(/"/g, '').trim(), weight: css.fontWeight,
+        z: Number(el.style.zIndex), isDefault: el.classList.contains('default') };
+      });
+      if (got.hidden) continue;  // a procedure hid it: nothing to see
+      shownNow.push(i);
+      assert.deepEqual(got.rect, c.rect, `${what}: rect`);
+      const [role, name] = await ax(`${windowScript}.querySelector('.client > [data-name="${c.name}"]')`);
+      assert.ok(AX_ROLES[c.role].includes(role), `${what}: role ${role} for ${c.role}`);
+      if (c.caption) {
+        // A procedure changes what a live control says: the core's last text.
+        const caption = c.live ? { shown: got.caption, runs: [] } : c.caption;
+        const drawn = caption.runs && caption.runs.length ? caption.runs.map((r) => r.text).join('') : caption.shown;
+        assert.equal(got.text, drawn, `${what}: text`);
+        assert.equal(name, collapse(c.accessibleName || caption.shown), `${what}: accessible name`);
+        assert.equal(got.family, c.font.family || 'sans-serif', `${what}: family`);
+        assert.equal(got.weight, c.font.bold ? '700' : '400', `${what}: weight`);
+        assert.equal(got.isDefault, plan.defaultControl === i, `${what}: default`);
+      } else {
+        assert.equal(name, collapse(c.accessibleName), `${what}: accessible name`);
+      }
+      shownNow[shownNow.length - 1] = [i, got.z];
+    }
+    // Stacking, bottom first, of what is shown.
+    const drawnOrder = shownNow.slice().sort((a, b) => a[1] - b[1]).map((e) => e[0]);
+    assert.deepEqual(drawnOrder, plan.stacking.filter((i) => shownNow.some((e) => e[0] === i)), `${plan.name}: stacking`);
+    // Focus order: Tab from the first goes round the plan's order.
+    const order = plan.focusOrder.map((i) => plan.controls[i].name);
+    await win.$eval(`.client > [data-name="${order[0]}"]`, (el) => el.focus());
+    const tabbed = [];
+    for (let k = 0; k < order.length; ++k) {
+      await key('Tab');
+      tabbed.push((await focused()).data);
+    }
+    assert.deepEqual(tabbed, [...order.slice(1), order[0]], `${plan.name}: focus order`);
+  }
+  await cdp.detach();
+  await page.focus('aria/Gira[role="button"]');
+});
+
 await step('a click brings a window forward; its title bar moves it', async () => {
   const topAt = (x, y) => page.evaluate((x, y) =>
     document.elementFromPoint(x, y).closest('section.window').querySelector('.title').textContent, x, y);
@@ -425,9 +607,10 @@ await step('a run-time error shows in the page\'s own box titled Zanfiro, and pl
   // The fault: the first box reads back as no number.
   await page.evaluate(() => {
     const box = document.querySelector('[aria-label="Prima cifra"]');
-    const own = Object.getOwnPropertyDescriptor(Node.prototype, 'textContent');
-    Object.defineProperty(box, 'textContent', { configurable: true, get() { return 'x'; },
-      set(v) { own.set.call(this, v); } });
+    const own = box.dataset;
+    const wrong = new Proxy(own, { get: (t, k) => (k === 'caption' ? 'x' : t[k]),
+      set: (t, k, v) => { t[k] = v; return true; } });
+    Object.defineProperty(box, 'dataset', { configurable: true, get: () => wrong });
   });
   await page.focus('aria/Gira[role="button"]');
   await key('Enter');
@@ -440,7 +623,7 @@ await step('a run-time error shows in the page\'s own box titled Zanfiro, and pl
   assert.equal(await page.$('[role="alertdialog"]'), null);
   // The page's status line is for a program that cannot start: it stays empty.
   assert.equal(await page.$eval('#status', (s) => s.textContent), '');
-  await page.evaluate(() => delete document.querySelector('[aria-label="Prima cifra"]').textContent);
+  await page.evaluate(() => delete document.querySelector('[aria-label="Prima cifra"]').dataset);
   const n = (await board()).announced.length;
   await clickButton('Gira');
   assert.equal((await board()).announced.length, n + 1, 'the next spin plays');
@@ -475,12 +658,13 @@ await step('one beep per win over the whole game; no timers or animation frames;
   assert.deepEqual(consoleMessages, []);
 });
 
-await step('the dialog keys press each its own button, on a window of the test\'s own with a default apart from the cancel', async () => {
+await step('the page hands Enter and Esc to the core, and presses buttons by their plan\'s access keys', async () => {
   // The page's half alone, on the real page, with the program's script
-  // replaced by one that records the clicks the page reports.
-  const pageScript = await readFile(new URL('../../runtime/web/page.js', import.meta.url), 'utf8');
-  const stub = `window.__clicks = [];
-function _zanfiro_clicked(w, c) { window.__clicks.push(c); }
+  // replaced by one that records the clicks and dialog keys the page reports.
+  const pageScript = await readFile(PAGE_JS, 'utf8');
+  const stub = `window.__events = [];
+function _zanfiro_clicked(w, c) { window.__events.push('click ' + c); }
+function _zanfiro_dialog_key(w, k) { window.__events.push(k === 0 ? 'Enter' : 'Esc'); return 1; }
 function _zanfiro_closed() {}
 function _zanfiro_draw() {}
 function callMain() {}
@@ -493,42 +677,52 @@ function Zanfiro() { return new Promise(function () {}); }`;
     ? r.respond({ contentType: 'text/javascript', body: stub }) : r.continue());
   await own.goto(server.url, { waitUntil: 'load' });
   await own.evaluate(() => {
-    const P = window.ZanfiroPage;
-    const font = { family: 'Liberation Sans', px: 11, bold: false, smallCaps: false, stretch: 100 };
-    P.createWindow(1, 'Prova', 240, 160, { left: 300, top: 300 }, false);
-    P.button(1, 0, 'Ok', [10, 10, 80, 30], 'Ok', font, -1, true, true, false);
-    P.button(1, 1, 'Annulla', [10, 50, 80, 30], 'Annulla', font, -1, true, false, true);
-    P.button(1, 2, 'Altro', [10, 90, 80, 30], '&Altro', font, -1, true, false, false);
-    P.picture(1, 3, 'Icona', 120, 10, new Uint8Array(0), true, '');
-    P.order(1, [3, 0, 1, 2], [3, 0, 1, 2]);
-    P.show(1);
+    const font = { family: 'Liberation Sans', pixelSize: 11, bold: false, stretch: 100, smallCaps: false,
+      smallCapsScale: 0.7 };
+    const control = (name, widget, y, caption) => ({ name, widget, rect: { x: 10, y, width: 80, height: 30 },
+      frame: widget === 'icon' ? 'sunken' : 'none', caption, font, alignment: 'left', wordWrap: false,
+      foreground: '#000000', role: widget === 'icon' ? 'graphic' : 'push button', accessibleName: '', live: false,
+      visible: true, enabled: true, focusable: true, clickable: widget === 'button' });
+    const caption = (shown, keyAt) => ({ text: shown, shown, keyAt, key: keyAt === null ? '' : shown[keyAt].toLowerCase() });
+    window.ZanfiroPage.createWindow(1, { name: 'Prova', title: 'Prova', programName: 'Prova', role: 'dialog',
+      clientWidth: 240, clientHeight: 160, origin: { x: 300, y: 300 },
+      controls: [control('Ok', 'button', 10, caption('Ok', null)), control('Altro', 'button', 50, caption('Altro', 0)),
+        control('Icona', 'icon', 90)],
+      stacking: [2, 0, 1], focusOrder: [2, 0, 1], defaultControl: 0, cancelControl: 0, firstFocus: 2 });
+    window.ZanfiroPage.show(1);
   });
-  const [OK, CANCEL, OTHER] = [0, 1, 2];
+  const [OK, OTHER] = [0, 1];
   const rows = [
-    ['Enter away from a button: the default', 'Icona', null, [['Enter']], [OK]],
-    ['Esc: the cancel button', 'Icona', null, [['Escape']], [CANCEL]],
-    ['Esc on the default button: still the cancel', 'Ok', null, [['Escape']], [CANCEL]],
-    ['Enter on a button: that button', 'Altro', null, [['Enter']], [OTHER]],
-    ['Enter on the cancel button: that button', 'Annulla', null, [['Enter']], [CANCEL]],
-    ['Space on a button: that button', 'Altro', null, [['Space']], [OTHER]],
-    ['Space away from a button: nothing', 'Icona', null, [['Space']], []],
-    ['access key: its button', 'Icona', null, [['a', ['Alt']]], [OTHER]],
-    ['Enter with the default hidden: nothing', 'Icona', OK, [['Enter']], []],
-    ['Esc with the cancel hidden: nothing', 'Icona', CANCEL, [['Escape']], []],
+    ['Enter away from a button: the core\'s', 'Icona', () => {}, [['Enter']], ['Enter']],
+    ['Esc: the core\'s', 'Icona', () => {}, [['Escape']], ['Esc']],
+    ['Esc on a button: still the core\'s', 'Ok', () => {}, [['Escape']], ['Esc']],
+    ['Enter on a button: that button', 'Altro', () => {}, [['Enter']], [`click ${OTHER}`]],
+    ['Space on a button: that button', 'Ok', () => {}, [['Space']], [`click ${OK}`]],
+    ['Space away from a button: nothing', 'Icona', () => {}, [['Space']], []],
+    ['access key: its button', 'Icona', () => {}, [['a', ['Alt']]], [`click ${OTHER}`]],
+    ['access key of a hidden button: nothing', 'Icona', (P) => P.setVisible(1, 1, false), [['a', ['Alt']]], []],
+    ['access key of a caption set later', 'Icona',
+      (P) => P.setCaption(1, 1, { text: '&Bis', shown: 'Bis', keyAt: 0, key: 'b' }), [['a', ['Alt']], ['b', ['Alt']]],
+      [`click ${OTHER}`]],
   ];
-  for (const [what, focus, hidden, keys, clicks] of rows) {
-    await own.evaluate((focus, hidden) => {
-      [0, 1, 2].forEach((c) => window.ZanfiroPage.setVisible(1, c, c !== hidden));
-      window.__clicks.length = 0;
+  for (const [what, focus, setUp, keys, events] of rows) {
+    await own.evaluate((focus, setUp) => {
+      window.ZanfiroPage.setVisible(1, 1, true);
+      window.ZanfiroPage.setCaption(1, 1, { text: '&Altro', shown: 'Altro', keyAt: 0, key: 'a' });
+      (0, eval)(setUp)(window.ZanfiroPage);
+      window.__events.length = 0;
       document.querySelector(`[data-name="${focus}"]`).focus();
-    }, focus, hidden);
+    }, focus, setUp.toString());
     for (const [k, mods = []] of keys) {
       for (const m of mods) await own.keyboard.down(m);
       await own.keyboard.press(k);
       for (const m of mods.slice().reverse()) await own.keyboard.up(m);
     }
-    assert.deepEqual(await own.evaluate(() => window.__clicks.slice()), clicks, what);
+    assert.deepEqual(await own.evaluate(() => window.__events.slice()), events, what);
   }
+  const shown = await own.$eval('[data-name="Altro"]', (b) =>
+    ({ text: b.textContent, underlined: b.querySelector('u')?.textContent, keys: b.getAttribute('aria-keyshortcuts') }));
+  assert.deepEqual(shown, { text: 'Bis', underlined: 'B', keys: 'Alt+B' });
   await own.close();
 });
 

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+// The program's windows as elements of the page, each built from its plan:
+// title bar with a close box, placed where the plan says or where the page
+// finds room, brought forward on a click, moved by its title bar. The focus
+// rule: a window shown for the first time focuses the plan's firstFocus;
+// shown or activated again, the control that had the focus when it was left.
+var ZfWindows = (function () {
+  'use strict';
+
+  const FRAME = 3;       // border around a window, CSS pixels
+  const TITLE = 20;      // title bar and the gap under it
+  const GAP = 16;        // between windows the page places itself
+  const windows = new Map();  // number -> window record, in the order they were made
+  let topZ = 1;
+  let programName = '';  // the last plan's: the program's own name, for the page's own texts
+
+  const desktop = () => document.getElementById('desktop');
+
+  function create(w, plan) {
+    programName = plan.programName;
+    const el = document.createElement('section');
+    el.className = 'window' + (plan.role === 'dialog' ? ' dialog' : '');
+    // ARIA has no top-level window of its own: both kinds are non-modal dialogs.
+    el.setAttribute('role', 'dialog');
+    el.setAttribute('aria-modal', 'false');
+    const bar = document.createElement('div');
+    bar.className = 'titlebar';
+    const title = document.createElement('span');
+    title.className = 'title';
+    title.id = 'zf-title-' + w;
+    title.textContent = plan.title;
+    el.setAttribute('aria-labelledby', title.id);
+    const close = document.createElement('button');
+    close.className = 'closebox';
+    close.tabIndex = -1;
+    close.setAttribute('aria-label', 'Chiudi la finestra');
+    close.textContent = '\u00d7';
+    close.addEventListener('click', () => _zanfiro_closed(w));
+    bar.append(title, close);
+    const client = document.createElement('div');
+    client.className = 'client';
+    client.style.width = plan.clientWidth + 'px';
+    client.style.height = plan.clientHeight + 'px';
+    el.append(bar, client);
+    el.hidden = true;
+    const win = { id: w, plan: plan, el: el, client: client, controls: [], keys: [], lastFocus: null,
+      shownBefore: false, urls: [], width: plan.clientWidth + 2 * FRAME };
+    plan.controls.forEach((c, i) => {
+      const control = ZfControls.build(w, i, c, plan);
+      win.controls[i] = control;
+      win.keys[i] = c.caption ? c.caption.key : '';
+      client.append(control);
+    });
+    plan.stacking.forEach((c, i) => { win.controls[c].style.zIndex = String(i + 1); });
+    windows.set(w, win);
+    el.addEventListener('mousedown', (e) => {
+      activate(win);
+      // A click on the window's background keeps the focus where it was.
+      if (!e.target.closest('button, [tabindex]')) {
+        e.preventDefault();
+        focusIn(win);
+      }
+    });
+    el.addEventListener('focusin', (e) => {
+      if (win.controls.includes(e.target)) win.lastFocus = e.target;
+      activate(win);
+    });
+    bar.addEventListener('pointerdown', (e) => startDrag(win, e));
+  }
+
+  function startDrag(win, e) {
+    if (e.button !== 0 || e.target.closest('.closebox')) return;
+    const bar = e.currentTarget;
+    const start = { x: e.clientX, y: e.clientY, left: win.el.offsetLeft, top: win.el.offsetTop };
+    bar.setPointerCapture(e.pointerId);
+    const move = (m) => {
+      win.el.style.left = (start.left + m.clientX - start.x) + 'px';
+      // The title bar stays on the page, where it can be taken again.
+      win.el.style.top = Math.max(0, start.top + m.clientY - start.y) + 'px';
+    };
+    const end = () => {
+      bar.removeEventListener('pointermove', move);
+      bar.removeEventListener('pointerup', end);
+      bar.removeEventListener('pointercancel', end);
+    };
+    bar.addEventListener('pointermove', move);
+    bar.addEventListener('pointerup', end);
+    bar.addEventListener('pointercancel', end);
+  }
+
+  // Where the window system places a window the plan does not place: the
+  // first free spot in a row along the top of the page.
+  // Worked out from the windows' known sizes, not read from the page, which
+  // would lay it out before the program has built it.
+  function freeSpot(win) {
+    let left = GAP;
+    const others = [...windows.values()]
+      .filter((o) => o !== win && !o.plan.origin && o.el.isConnected && !o.el.hidden)
+      .map((o) => ({ left: parseFloat(o.el.style.left), width: o.width }))
+      .sort((a, b) => a.left - b.left);
+    for (const o of others) {
+      if (left + win.width + GAP > o.left && left < o.left + o.width + GAP)
+        left = o.left + o.width + GAP;
+    }
+    return { left: left, top: GAP };
+  }
+
+  function activate(win) {
+    if (win.el.classList.contains('active') && Number(win.el.style.zIndex) === topZ) return;
+    for (const other of windows.values()) other.el.classList.remove('active');
+    win.el.classList.add('active');
+    win.el.style.zIndex = String(++topZ);
+  }
+
+  // The window's controls that take the focus now, in the plan's focus order.
+  function focusable(win) {
+    return win.plan.focusOrder.map((c) => win.controls[c])
+      .filter((el) => el && !el.hasAttribute('hidden') && !el.disabled);
+  }
+
+  const canFocus = (win, el) => !!el && focusable(win).includes(el);
+
+  function focusFirst(win) {
+    const first = win.plan.firstFocus === null ? null : win.controls[win.plan.firstFocus];
+    const target = canFocus(win, first) ? first : focusable(win)[0];
+    if (target) target.focus();
+    else win.el.focus();
+  }
+
+  // Activated again: the focus goes back where it was when the window was left.
+  function focusIn(win) {
+    if (canFocus(win, win.lastFocus)) win.lastFocus.focus();
+    else focusFirst(win);
+  }
+
+  function show(w) {
+    const win = windows.get(w);
+    if (!win) return;
+    if (!win.el.isConnected) {
+      desktop().append(win.el);
+      win.el.hidden = false;
+      const spot = win.plan.origin
+        ? { left: win.plan.origin.x - FRAME, top: win.plan.origin.y - TITLE - FRAME }
+        : freeSpot(win);
+      win.el.style.left = spot.left + 'px';
+      win.el.style.top = spot.top + 'px';
+    }
+    win.el.hidden = false;
+    activate(win);
+    if (win.shownBefore) {
+      focusIn(win);
+    } else {
+      win.shownBefore = true;
+      focusFirst(win);
+    }
+  }
+
+  function isShown(w) {
+    const win = windows.get(w);
+    return !!win && win.el.isConnected && !win.el.hidden;
+  }
+
+  // The windows on the page, in the order they were made.
+  function shown() {
+    return [...windows.values()].filter((o) => o.el.isConnected && !o.el.hidden);
+  }
+
+  function destroy(w) {
+    const win = windows.get(w);
+    if (!win) return;
+    const hadFocus = win.el.contains(document.activeElement);
+    win.el.remove();
+    win.urls.forEach((u) => URL.revokeObjectURL(u));
+    windows.delete(w);
+    // The window that was under it takes the keyboard.
+    if (hadFocus) {
+      const next = shown().sort((a, b) => Number(b.el.style.zIndex) - Number(a.el.style.zIndex))[0];
+      if (next) {
+        activate(next);
+        focusIn(next);
+      }
+    }
+  }
+
+  // The window the keyboard is in: the focus's, else the one drawn active.
+  function active() {
+    const el = document.activeElement && document.activeElement.closest('.window');
+    for (const win of windows.values()) if (win.el === el) return win;
+    return [...windows.values()].find((win) => win.el.classList.contains('active') && win.el.isConnected);
+  }
+
+  return {
+    all: windows, get: (w) => windows.get(w), create: create, show: show, isShown: isShown, destroy: destroy,
+    activate: activate, focusIn: focusIn, focusable: focusable, shown: shown, active: active,
+    programName: () => programName, nextZ: () => ++topZ
+  };
+})();
