@@ -220,6 +220,11 @@ TEST_CASE("the plan as JSON escapes what a string cannot hold and names every co
     CHECK(json.find(R"("defaultControl":null)") != std::string::npos);
     CHECK(json.front() == '{');
     CHECK(json.back() == '}');
+    // A caption alone is written as the plan writes it.
+    const rt::Caption caption = rt::planWindow(design, kProject, only({})).controls.front().caption;
+    CHECK(json.find(R"("caption":)" + rt::captionJson(caption)) != std::string::npos);
+    CHECK(rt::captionJson(rt::makeCaption("&Gira", rt::Widget::Button, {})) ==
+          R"({"text":"&Gira","shown":"Gira","keyAt":0,"key":"g"})");
 }
 
 TEST_CASE("Enter and Esc press the window's default and cancel button only while it is visible")

@@ -669,7 +669,7 @@ function _zanfiro_closed() {}
 function _zanfiro_draw() {}
 function callMain() {}
 ${pageScript}
-window.ZanfiroPage = ZanfiroPage;
+window.ZfPage = ZfPage;
 function Zanfiro() { return new Promise(function () {}); }`;
   const own = await context.newPage();
   await own.setRequestInterception(true);
@@ -684,12 +684,12 @@ function Zanfiro() { return new Promise(function () {}); }`;
       foreground: '#000000', role: widget === 'icon' ? 'graphic' : 'push button', accessibleName: '', live: false,
       visible: true, enabled: true, focusable: true, clickable: widget === 'button' });
     const caption = (shown, keyAt) => ({ text: shown, shown, keyAt, key: keyAt === null ? '' : shown[keyAt].toLowerCase() });
-    window.ZanfiroPage.createWindow(1, { name: 'Prova', title: 'Prova', programName: 'Prova', role: 'dialog',
+    window.ZfPage.createWindow(1, { name: 'Prova', title: 'Prova', programName: 'Prova', role: 'dialog',
       clientWidth: 240, clientHeight: 160, origin: { x: 300, y: 300 },
       controls: [control('Ok', 'button', 10, caption('Ok', null)), control('Altro', 'button', 50, caption('Altro', 0)),
         control('Icona', 'icon', 90)],
       stacking: [2, 0, 1], focusOrder: [2, 0, 1], defaultControl: 0, cancelControl: 0, firstFocus: 2 });
-    window.ZanfiroPage.show(1);
+    window.ZfPage.show(1);
   });
   const [OK, OTHER] = [0, 1];
   const rows = [
@@ -707,9 +707,9 @@ function Zanfiro() { return new Promise(function () {}); }`;
   ];
   for (const [what, focus, setUp, keys, events] of rows) {
     await own.evaluate((focus, setUp) => {
-      window.ZanfiroPage.setVisible(1, 1, true);
-      window.ZanfiroPage.setCaption(1, 1, { text: '&Altro', shown: 'Altro', keyAt: 0, key: 'a' });
-      (0, eval)(setUp)(window.ZanfiroPage);
+      window.ZfPage.setVisible(1, 1, true);
+      window.ZfPage.setCaption(1, 1, { text: '&Altro', shown: 'Altro', keyAt: 0, key: 'a' });
+      (0, eval)(setUp)(window.ZfPage);
       window.__events.length = 0;
       document.querySelector(`[data-name="${focus}"]`).focus();
     }, focus, setUp.toString());

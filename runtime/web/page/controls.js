@@ -93,10 +93,10 @@ var ZfControls = (function () {
     return el;
   }
 
-  function button(w, i, c, isDefault) {
+  function button(w, i, c, defaultLook) {
     const el = document.createElement('button');
     el.type = 'button';
-    el.className = 'button' + (isDefault ? ' default' : '');
+    el.className = 'button' + (defaultLook ? ' default' : '');
     el.disabled = !c.enabled;
     if (!c.focusable) el.tabIndex = -1;
     if (c.clickable) el.addEventListener('click', () => _zanfiro_clicked(w, i));

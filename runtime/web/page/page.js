@@ -6,7 +6,7 @@
 // events: no timers and no animation frames, so an idle page costs nothing.
 //
 // This file: what the C++ side calls (library.js, page.hpp), and the page's listeners.
-var ZanfiroPage = (function () {
+var ZfPage = (function () {
   'use strict';
 
   const control = (w, c) => {
