@@ -115,8 +115,9 @@ const rectOf = (selector) => page.$eval(selector, (el) => {
 // right], bottom and right exclusive. Ink is what stands out from the
 // commonest colour inside the inset by more than half the strongest contrast
 // there (tests/e2e/glyphs.py's rule), read from a screenshot of the page.
-const inkBox = async (selector, inset) => {
-  const box = await page.$eval(selector, (el) => {
+const inkBox = async (target, inset) => {
+  const handle = typeof target === 'string' ? await page.$(target) : target;
+  const box = await handle.evaluate((el) => {
     const r = el.getBoundingClientRect();
     return { x: r.left + scrollX, y: r.top + scrollY, width: r.width, height: r.height };
   });
@@ -296,6 +297,8 @@ const LINUX_DIGIT_INK = { 0: [18, 39, 37, 52], 1: [18, 39, 40, 49], 2: [18, 39, 
   4: [18, 39, 38, 51], 5: [18, 39, 38, 51], 6: [18, 39, 38, 51], 7: [18, 39, 38, 51], 8: [18, 39, 38, 51],
   9: [18, 39, 38, 51] };
 const LINUX_TEXT_INK = { Label4: [4, 25, 1, 118], Label5: [9, 32, 3, 145] };
+// The instructions window's, whose wrapped lines FreeType spaces.
+const LINUX_ABOUT_INK = { Label2: [3, 16, 2, 75], Label1: [2, 90, 0, 262], lblDisclaimer: [2, 64, 0, 254] };
 const nearLinux = (actual, expected, what) => assert.ok(actual.every((v, i) => Math.abs(v - expected[i]) <= 1),
   `${what}: ink at ${actual}, Linux at ${expected}`);
 
@@ -367,6 +370,8 @@ await step('"Come si gioca?" opens one instructions window at its place, with it
   }, ABOUT_TITLE);
   assert.equal(gap.style, 'pre');
   assert.ok(gap.blanks > 10 * gap.one, JSON.stringify(gap));
+  for (const [name, expected] of Object.entries(LINUX_ABOUT_INK))
+    nearLinux(await inkBox(await about.$(`[data-name="${name}"]`), 0), expected, name);
   const sysInfo = await page.$eval('aria/System Info...[role="button"]', (b) =>
     ({ text: b.textContent, underlined: b.querySelector('u')?.textContent, keys: b.getAttribute('aria-keyshortcuts') }));
   assert.deepEqual(sysInfo, { text: 'System Info...', underlined: 'S', keys: 'Alt+S' });

@@ -39,6 +39,14 @@ var ZfControls = (function () {
     else document.fonts.load(spec).then(apply, apply);
   }
 
+  // Lines as the Linux build spaces them: FreeType rounds the font's ascent
+  // and descent up to whole pixels each (the build reads them from the faces
+  // the page ships, fontmetrics.js).
+  function lineSpacing(el, font) {
+    const m = ZfFontMetrics[font.family + ' ' + (font.bold ? 700 : 400)];
+    if (m) el.style.lineHeight = Math.ceil(m[0] * font.pixelSize) + Math.ceil(m[1] * font.pixelSize) + 'px';
+  }
+
   // UTF-8 offset in a text to its index in the JavaScript string.
   function indexAt(text, utf8Offset) {
     const bytes = new TextEncoder().encode(text);
@@ -90,6 +98,7 @@ var ZfControls = (function () {
       el.append(span);
     }
     if (c.frame === 'sunken') framedIndent(el, c);
+    lineSpacing(el, c.font);
     return el;
   }
 
