@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Plays the page in headless Chromium as a person would: real clicks and
-// keys, read back from what the page shows. Run: node e2e.mjs SITE_DIR
+// keys, read back from what the page shows, and each window read back from
+// the DOM and the accessibility tree against the core's table of plans
+// (zanfiro_plantable). Run: node e2e.mjs SITE_DIR
 // The page ships no hook for this test: the counters below are put into the
 // page from outside, before its own scripts run, and the keys' step on a
-// window of the test's own design swaps the program for a recorder of clicks.
+// window of the test's own design swaps the program for a recorder of clicks
+// and dialog keys. PLANTABLE_JSON, when set, stands in for the table.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
@@ -142,7 +145,8 @@ const inkBox = async (target, inset) => {
       }
     }
     const bg = [...counts.entries()].sort((a, b) => b[1] - a[1])[0][0];
-    const far = (p) => Math.abs(d[p] - (bg >> 16)) + Math.abs(d[p + 1] - ((bg >> 8) & 255)) + Math.abs(d[p + 2] - (bg & 255));
+    const far = (p) => Math.abs(d[p] - (bg >> 16)) + Math.abs(d[p + 1] - ((bg >> 8) & 255)) +
+      Math.abs(d[p + 2] - (bg & 255));
     let strongest = 0;
     for (let y = inset; y < img.height - inset; ++y)
       for (let x = inset; x < img.width - inset; ++x) strongest = Math.max(strongest, far(at(x, y)));
@@ -501,82 +505,84 @@ await step('every window reads back from the DOM and the accessibility tree as t
     ['--no-experimental-fetch', PLANTABLE, ...families], { encoding: 'utf8' }));
   assert.deepEqual(Object.keys(table), ['Form1', 'frmAbout', 'Form2']);
   const cdp = await page.createCDPSession();
-  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
-  const byDom = new Map(nodes.filter((n) => n.backendDOMNodeId && !n.ignored).map((n) => [n.backendDOMNodeId, n]));
-  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
-  const textOf = (n) => (n.role.value === 'StaticText' ? n.name.value
-    : (n.childIds || []).map((id) => byId.get(id)).filter((c) => c && !c.ignored).map(textOf).join(''));
-  // The accessibility node of the element a script in the page finds.
-  const ax = async (find) => {
-    const { result } = await cdp.send('Runtime.evaluate', { expression: find });
-    const { node } = await cdp.send('DOM.describeNode', { objectId: result.objectId });
-    const n = byDom.get(node.backendNodeId);
-    return n ? [n.role.value, collapse((n.name && n.name.value) || textOf(n))] : ['(none)', ''];
-  };
-  for (const plan of Object.values(table)) {
-    let win = null;
-    for (const w of await page.$$('section.window'))
-      if (await w.$eval('.title', (t, title) => t.textContent === title, plan.title)) win = w;
-    assert.ok(win, `${plan.name}: no window titled ${plan.title}`);
-    const windowScript = `[...document.querySelectorAll('section.window')].find((w) =>
-      w.querySelector('.title').textContent === ${JSON.stringify(plan.title)})`;
-    const [role, name] = await ax(windowScript);
-    assert.ok(AX_ROLES[plan.role].includes(role), `${plan.name}: role ${role} for ${plan.role}`);
-    assert.equal(name, collapse(plan.title), `${plan.name}: accessible name`);
-    const client = await win.$eval('.client', (c) => {
-      const r = c.getBoundingClientRect();
-      return { x: r.left + scrollX, y: r.top + scrollY, width: c.clientWidth, height: c.clientHeight };
-    });
-    assert.deepEqual([client.width, client.height], [plan.clientWidth, plan.clientHeight], `${plan.name}: client`);
-    if (plan.origin) assert.deepEqual([client.x, client.y], [plan.origin.x, plan.origin.y], `${plan.name}: origin`);
-    const shownNow = [];
-    for (const [i, c] of plan.controls.entries()) {
-      const what = `${plan.name}.${c.name}`;
-      const el = await win.$(`.client > [data-name="${c.name}"]`);
-      assert.ok(el, `${what}: no element`);
-      const got = await el.evaluate((el) => {
-        const client = el.closest('.client').getBoundingClientRect();
-        const r = el.getBoundingClientRect();
-        const css = getComputedStyle(el);
-        return { hidden: el.hasAttribute('hidden'), rect: { x: r.left - client.left, y: r.top - client.top,
-          width: r.width, height: r.height }, text: el.textContent, caption: el.dataset.caption,
-        family: css.fontFamily.split(',')[0].replace(/"/g, '').trim(), weight: css.fontWeight,
-        z: Number(el.style.zIndex), isDefault: el.classList.contains('default') };
+  try {
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    const byDom = new Map(nodes.filter((n) => n.backendDOMNodeId && !n.ignored).map((n) => [n.backendDOMNodeId, n]));
+    const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+    const textOf = (n) => (n.role.value === 'StaticText' ? n.name.value
+      : (n.childIds || []).map((id) => byId.get(id)).filter((c) => c && !c.ignored).map(textOf).join(''));
+    // The accessibility node of the element a script in the page finds.
+    const ax = async (find) => {
+      const { result } = await cdp.send('Runtime.evaluate', { expression: find });
+      const { node } = await cdp.send('DOM.describeNode', { objectId: result.objectId });
+      const n = byDom.get(node.backendNodeId);
+      return n ? [n.role.value, collapse((n.name && n.name.value) || textOf(n))] : ['(none)', ''];
+    };
+    for (const plan of Object.values(table)) {
+      const windowScript = `[...document.querySelectorAll('section.window')].find((w) =>
+        w.querySelector('.title').textContent === ${JSON.stringify(plan.title)})`;
+      const win = (await page.evaluateHandle(windowScript)).asElement();
+      assert.ok(win, `${plan.name}: no window titled ${plan.title}`);
+      const [role, name] = await ax(windowScript);
+      assert.ok(AX_ROLES[plan.role].includes(role), `${plan.name}: role ${role} for ${plan.role}`);
+      assert.equal(name, collapse(plan.title), `${plan.name}: accessible name`);
+      const client = await win.$eval('.client', (c) => {
+        const r = c.getBoundingClientRect();
+        return { x: r.left + scrollX, y: r.top + scrollY, width: c.clientWidth, height: c.clientHeight };
       });
-      if (got.hidden) continue;  // a procedure hid it: nothing to see
-      shownNow.push(i);
-      assert.deepEqual(got.rect, c.rect, `${what}: rect`);
-      const [role, name] = await ax(`${windowScript}.querySelector('.client > [data-name="${c.name}"]')`);
-      assert.ok(AX_ROLES[c.role].includes(role), `${what}: role ${role} for ${c.role}`);
-      if (c.caption) {
-        // A procedure changes what a live control says: the core's last text.
-        const caption = c.live ? { shown: got.caption, runs: [] } : c.caption;
-        const drawn = caption.runs && caption.runs.length ? caption.runs.map((r) => r.text).join('') : caption.shown;
-        assert.equal(got.text, drawn, `${what}: text`);
-        assert.equal(name, collapse(c.accessibleName || caption.shown), `${what}: accessible name`);
-        assert.equal(got.family, c.font.family || 'sans-serif', `${what}: family`);
-        assert.equal(got.weight, c.font.bold ? '700' : '400', `${what}: weight`);
-        assert.equal(got.isDefault, plan.defaultControl === i, `${what}: default`);
-      } else {
-        assert.equal(name, collapse(c.accessibleName), `${what}: accessible name`);
+      assert.deepEqual([client.width, client.height], [plan.clientWidth, plan.clientHeight], `${plan.name}: client`);
+      if (plan.origin) assert.deepEqual([client.x, client.y], [plan.origin.x, plan.origin.y], `${plan.name}: origin`);
+      const shownNow = [];
+      for (const [i, c] of plan.controls.entries()) {
+        const what = `${plan.name}.${c.name}`;
+        const el = await win.$(`.client > [data-name="${c.name}"]`);
+        assert.ok(el, `${what}: no element`);
+        const got = await el.evaluate((el) => {
+          const client = el.closest('.client').getBoundingClientRect();
+          const r = el.getBoundingClientRect();
+          const css = getComputedStyle(el);
+          return { hidden: el.hasAttribute('hidden'), rect: { x: r.left - client.left, y: r.top - client.top,
+            width: r.width, height: r.height }, text: el.textContent, caption: el.dataset.caption,
+          family: css.fontFamily.split(',')[0].replace(/"/g, '').trim(), weight: css.fontWeight,
+          z: Number(el.style.zIndex), isDefault: el.classList.contains('default') };
+        });
+        if (got.hidden) continue;  // a procedure hid it: nothing to see
+        shownNow.push({ i, z: got.z });
+        assert.deepEqual(got.rect, c.rect, `${what}: rect`);
+        const [role, name] = await ax(`${windowScript}.querySelector('.client > [data-name="${c.name}"]')`);
+        assert.ok(AX_ROLES[c.role].includes(role), `${what}: role ${role} for ${c.role}`);
+        if (c.caption) {
+          // A procedure changes what a live control says: the core's last text.
+          const caption = c.live ? { shown: got.caption, runs: [] } : c.caption;
+          const drawn = caption.runs && caption.runs.length ? caption.runs.map((r) => r.text).join('') : caption.shown;
+          assert.equal(got.text, drawn, `${what}: text`);
+          assert.equal(name, collapse(c.accessibleName || caption.shown), `${what}: accessible name`);
+          assert.equal(got.family, c.font.family || 'sans-serif', `${what}: family`);
+          assert.equal(got.weight, c.font.bold ? '700' : '400', `${what}: weight`);
+          assert.equal(got.isDefault, plan.defaultControl === i, `${what}: default`);
+        } else {
+          assert.equal(name, collapse(c.accessibleName), `${what}: accessible name`);
+        }
       }
-      shownNow[shownNow.length - 1] = [i, got.z];
+      // Stacking, bottom first, of what is shown.
+      const drawnOrder = shownNow.slice().sort((a, b) => a.z - b.z).map((e) => e.i);
+      const planned = plan.stacking.filter((i) => shownNow.some((e) => e.i === i));
+      assert.deepEqual(drawnOrder, planned, `${plan.name}: stacking`);
+      // Focus order: Tab from the first goes round the plan's order.
+      const order = plan.focusOrder.map((i) => plan.controls[i].name);
+      await win.$eval(`.client > [data-name="${order[0]}"]`, (el) => el.focus());
+      const tabbed = [];
+      for (let k = 0; k < order.length; ++k) {
+        await key('Tab');
+        tabbed.push((await focused()).data);
+      }
+      assert.deepEqual(tabbed, [...order.slice(1), order[0]], `${plan.name}: focus order`);
     }
-    // Stacking, bottom first, of what is shown.
-    const drawnOrder = shownNow.slice().sort((a, b) => a[1] - b[1]).map((e) => e[0]);
-    assert.deepEqual(drawnOrder, plan.stacking.filter((i) => shownNow.some((e) => e[0] === i)), `${plan.name}: stacking`);
-    // Focus order: Tab from the first goes round the plan's order.
-    const order = plan.focusOrder.map((i) => plan.controls[i].name);
-    await win.$eval(`.client > [data-name="${order[0]}"]`, (el) => el.focus());
-    const tabbed = [];
-    for (let k = 0; k < order.length; ++k) {
-      await key('Tab');
-      tabbed.push((await focused()).data);
-    }
-    assert.deepEqual(tabbed, [...order.slice(1), order[0]], `${plan.name}: focus order`);
+  } finally {
+    // The steps below start in the main window.
+    await cdp.detach();
+    await page.focus('aria/Gira[role="button"]');
   }
-  await cdp.detach();
-  await page.focus('aria/Gira[role="button"]');
 });
 
 await step('a click brings a window forward; its title bar moves it', async () => {
