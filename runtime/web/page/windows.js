@@ -192,6 +192,7 @@ var ZfWindows = (function () {
   return {
     all: windows, get: (w) => windows.get(w), create: create, show: show, isShown: isShown, destroy: destroy,
     activate: activate, focusIn: focusIn, focusable: focusable, shown: shown, active: active,
-    programName: () => programName, nextZ: () => ++topZ
+    // Before any window, the page's own title names the program.
+    programName: () => programName || document.title, nextZ: () => ++topZ
   };
 })();
