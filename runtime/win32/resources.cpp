@@ -22,11 +22,11 @@ Icon iconFromImage(std::span<const std::uint8_t> ico, const IconEntry& entry, in
 
 }  // namespace
 
-Icon loadIcon32(std::string_view name)
+Icon loadIconImage(std::string_view name, std::size_t image, int side)
 {
     const std::span<const std::uint8_t> ico = resource(name);
-    const std::optional<IconEntry> entry = richestIconImage(ico, 32);
-    return entry ? iconFromImage(ico, *entry, 32) : Icon();
+    const std::optional<IconEntry> entry = iconImageAt(ico, image);
+    return entry ? iconFromImage(ico, *entry, side) : Icon();
 }
 
 std::optional<NearestIconImage> nearestIconImage(std::span<const std::uint8_t> ico, int side)
