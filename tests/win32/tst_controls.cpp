@@ -66,6 +66,16 @@ int countPixels(HBITMAP bitmap, int width, int height, COLORREF colour)
     return n;
 }
 
+int countPixels(const std::vector<std::uint32_t>& pixels, COLORREF colour)
+{
+    const std::uint32_t want = (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
+                               GetBValue(colour);
+    int n = 0;
+    for (const std::uint32_t p : pixels)
+        n += (p & 0xFFFFFF) == want ? 1 : 0;
+    return n;
+}
+
 }  // namespace
 
 TEST_CASE("owner-drawn controls draw the plan in its colours and give the device context back as they found it")
@@ -142,6 +152,74 @@ TEST_CASE("owner-drawn controls draw the plan in its colours and give the device
             }
             CHECK(countPixels(bitmap.get(), width, height, inks[d].colour) >= inks[d].pixels);
         }
+    }
+    DestroyWindow(parent);
+}
+
+TEST_CASE("a slanted line runs between the plan's whole-pixel ends at any DPI, not the twips' fractions")
+{
+    // 96 twips is 6.4 pixels: the plan rounds each end to a whole pixel
+    // first, so at 192 dpi the line starts 2 device pixels into its box, not 2.8.
+    const ControlDesign lines[] = {
+        {.name = "slanted", .kind = ControlKind::Line, .x1 = 96, .y1 = 96, .x2 = 1000, .y2 = 700},
+    };
+    const rt::FormDesign design{.name = "Prova", .caption = "Prova", .clientWidth = 1500, .clientHeight = 1500,
+                                .controls = lines};
+    const rt::WindowPlan plan = rt::planWindow(design, rt::ProjectHeader{.title = "Prova", .desktopId = {},
+                                                                         .iconImages = {}, .startup = nullptr},
+                                               [](std::string_view) { return false; });
+    const rt::ControlPlan& line = plan.controls[0];
+    REQUIRE(line.slanted);
+    REQUIRE(line.lineFrom == rt::PixelPoint{1, 1});
+    const HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    REQUIRE(parent);
+    for (const unsigned dpi : {96u, 144u, 192u}) {
+        CAPTURE(dpi);
+        rt::win32::FormControls controls;
+        REQUIRE(controls.create(parent, plan, dpi));
+        const int width = rt::win32::scaled(line.rect.width, dpi), height = rt::win32::scaled(line.rect.height, dpi);
+        // What the control draws, and a line drawn by hand between the ends
+        // the plan gives, each scaled as a whole.
+        std::vector<std::uint32_t> drawn, wanted;
+        for (const bool byHand : {false, true}) {
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            void* bits = nullptr;
+            const rt::win32::Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+            const rt::win32::MemoryDc dc(CreateCompatibleDC(nullptr));
+            REQUIRE(bitmap);
+            REQUIRE(dc);
+            {
+                const rt::win32::Selection select(dc.get(), bitmap.get());
+                const RECT all{0, 0, width, height};
+                if (byHand) {
+                    FillRect(dc.get(), &all, GetSysColorBrush(COLOR_BTNFACE));
+                    const LOGBRUSH brush{BS_SOLID, RGB(0, 0, 0), 0};
+                    const rt::win32::Pen pen(ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT,
+                                                          static_cast<DWORD>(rt::win32::scaled(1, dpi)), &brush, 0,
+                                                          nullptr));
+                    const rt::win32::Selection selectPen(dc.get(), pen.get());
+                    MoveToEx(dc.get(), rt::win32::scaled(line.lineFrom.x, dpi), rt::win32::scaled(line.lineFrom.y, dpi),
+                             nullptr);
+                    LineTo(dc.get(), rt::win32::scaled(line.lineTo.x, dpi), rt::win32::scaled(line.lineTo.y, dpi));
+                } else {
+                    DRAWITEMSTRUCT item{};
+                    item.CtlType = ODT_STATIC;
+                    item.CtlID = static_cast<UINT>(GetDlgCtrlID(controls[0].hwnd));
+                    item.itemAction = ODA_DRAWENTIRE;
+                    item.hwndItem = controls[0].hwnd;
+                    item.hDC = dc.get();
+                    item.rcItem = all;
+                    controls.draw(item, dpi);
+                }
+                GdiFlush();
+            }
+            const auto* pixels = static_cast<const std::uint32_t*>(bits);
+            (byHand ? wanted : drawn).assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+        }
+        CHECK(countPixels(drawn, RGB(0, 0, 0)) > 0);
+        CHECK(drawn == wanted);
     }
     DestroyWindow(parent);
 }
