@@ -33,7 +33,8 @@
 // [X] HiDPI: per-monitor (v2) aware through the manifest; every size and font
 //     scaled by the window's DPI, again when it moves to another monitor
 //     (one move and resize, to the rectangle Windows suggests); the window's
-//     icons of the sizes Windows draws at its DPI; a picture box's icon from
+//     icons, from the plan's images, of the sizes Windows draws at its DPI
+//     (the system scales the nearest); a picture box's icon from
 //     the plan's image, else the image nearest its device size
 // [X] Robustness: a window destroyed from outside leaves no handle behind
 //     (WM_NCDESTROY) and refuses later calls; the dialogs' hidden owner
@@ -48,8 +49,7 @@
 //     as a hidden live region's change; oleacc and UI Automation load only
 //     when a screen reader asks, and the program runs on without them
 // [ ] Button text colours: push buttons take the system's (no design gives one)
-// [ ] The window's icons come from the program's icon resource, which holds
-//     every size Windows draws, not from the plan's raw images
+// [ ] A form's own icon: every window shows the program's (no design has one)
 #pragma once
 
 #include "runtime/backend.hpp"

@@ -3,6 +3,7 @@
 
 #include "runtime/win32/accessibleobject.hpp"
 #include "runtime/win32/dpi.hpp"
+#include "runtime/win32/resources.hpp"
 #include "runtime/win32/systemerror.hpp"
 #include "runtime/win32/text.hpp"
 
@@ -256,19 +257,13 @@ void FormWindow::onDpiChanged(unsigned dpi, const RECT& suggested)
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The class's icons are the program's at the system's DPI; a window on a
-// monitor of another DPI gets its own, of the sizes Windows draws there.
+// The plan's icon, of the sizes Windows draws at the window's DPI: the
+// title bar's and the taskbar's.
 void FormWindow::setIcons()
 {
-    if (m_dpi == systemDpi() && !m_bigIcon)
-        return;
-    const auto metric = [this](int index) { return systemMetric(index, m_dpi); };
-    const auto load = [](int cx, int cy) {
-        return Icon(static_cast<HICON>(LoadImageW(programInstance(), MAKEINTRESOURCEW(1), IMAGE_ICON, cx, cy, 0)));
-    };
     // The window lets go of the old icons before they are destroyed.
-    Icon big = load(metric(SM_CXICON), metric(SM_CYICON));
-    Icon small = load(metric(SM_CXSMICON), metric(SM_CYSMICON));
+    Icon big = iconFromImages(m_plan.iconImages, systemMetric(SM_CXICON, m_dpi));
+    Icon small = iconFromImages(m_plan.iconImages, systemMetric(SM_CXSMICON, m_dpi));
     SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
     SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
     m_bigIcon = std::move(big);

@@ -28,4 +28,9 @@ std::optional<NearestIconImage> nearestIconImage(std::span<const std::uint8_t> i
 // That image of the icon file name, at its own size.
 Icon loadNearestIcon(std::string_view name, int side);
 
+// The program's icon side pixels square, from its raw RGBA images (square
+// rows of red, green, blue and alpha, one resource per size): the smallest
+// at least that side, else the largest, scaled by the system.
+Icon iconFromImages(std::span<const std::string_view> images, int side);
+
 }  // namespace rt::win32

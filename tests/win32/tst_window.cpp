@@ -9,6 +9,7 @@
 #include "game/project.hpp"
 #include "runtime/controlkinds.hpp"
 #include "runtime/error.hpp"
+#include "runtime/resources.hpp"
 #include "runtime/win32/dialogkeys.hpp"
 #include "runtime/win32/backend.hpp"
 #include "support/testruntime.hpp"
@@ -20,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -582,6 +584,44 @@ TEST_CASE("the label in small capitals draws itself in its design's colour")
     DeleteDC(dc);
     DeleteObject(bitmap);
     CHECK(purple > 200);
+}
+
+TEST_CASE("the window's icons are the plan's images, of the sizes Windows draws")
+{
+    Program program;
+    REQUIRE(program.main);
+    const auto images = program.test.window("Form1").plan().iconImages;
+    REQUIRE(images.size() == 2);
+    for (const auto& [which, image] : {std::pair{ICON_SMALL, images[0]}, std::pair{ICON_BIG, images[1]}}) {
+        CAPTURE(which);
+        const std::span<const std::uint8_t> rgba = rt::resource(image);
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(program.main, WM_GETICON, which, 0));
+        REQUIRE(icon);
+        ICONINFO info{};
+        REQUIRE(GetIconInfo(icon, &info));
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        const int side = bitmap.bmWidth;
+        REQUIRE(static_cast<std::size_t>(side) * side * 4 == rgba.size());
+        BITMAPINFO header{};
+        header.bmiHeader = {sizeof header.bmiHeader, side, -side, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        std::vector<std::uint8_t> bgra(rgba.size());
+        const HDC screen = GetDC(nullptr);
+        REQUIRE(GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(side), bgra.data(), &header, DIB_RGB_COLORS) == side);
+        ReleaseDC(nullptr, screen);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        // Every opaque pixel in the image's colour.
+        int opaque = 0, alike = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            if (rgba[i + 3] != 255)
+                continue;
+            ++opaque;
+            alike += bgra[i] == rgba[i + 2] && bgra[i + 1] == rgba[i + 1] && bgra[i + 2] == rgba[i] ? 1 : 0;
+        }
+        CHECK(opaque > side);
+        CHECK(alike == opaque);
+    }
 }
 
 TEST_CASE("a new DPI moves and resizes the window once, to the suggested rectangle, and scales its controls")
