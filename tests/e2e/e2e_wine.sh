@@ -8,7 +8,8 @@
 # "session" opens, drives and closes every window at 96 dpi, and, given
 # PLANTABLE (zanfiro_plantable.exe), reads each window's controls back and
 # holds them against the core's plan for the font families the backend finds
-# here (tests/win32/plan_conformance.py); "scaled" sets
+# here (tests/win32/plan_conformance.py), as "scaled" does for the main
+# window at 192 dpi; "scaled" sets
 # the prefix to 192 dpi, spins until the banknotes show and looks at their
 # edges, then sets it back. WININFO (wininfo.exe) reads what Windows knows of
 # a window: X sees a Wine window's frame and client area as one. Clicks on a
@@ -335,6 +336,9 @@ scaled() {
     spin_until win 2
     pass "banknotes shown after $spun spin(s)"
     cp "$tmp/spin.png" "$shots/6-scaled-win.png"
+    # The same plan at twice the pixels: read back in logical pixels, it holds as at 96 dpi.
+    read_plans
+    conforms_to_plan Form1 "$MAIN_TITLE" Label1 Label2 Label3 Label5 Image1
 
     say "the banknotes' outline is sharp at 192 dpi"
     local total sharp thin
