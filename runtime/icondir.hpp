@@ -22,4 +22,8 @@ struct IconEntry {
 // count in the file is treated as untrusted.
 std::optional<IconEntry> richestIconImage(std::span<const std::uint8_t> ico, unsigned side);
 
+// The image at a place in the directory (IconEntry::index), or none if the
+// directory has no such entry or its bytes lie outside the file.
+std::optional<IconEntry> iconImageAt(std::span<const std::uint8_t> ico, std::size_t index);
+
 }  // namespace rt

@@ -3,22 +3,17 @@
 
 namespace rt::win32 {
 
-void DialogKeys::add(HWND control, bool pushButton, bool isDefault, bool isCancel)
+void DialogKeys::add(HWND control, bool pushButton)
 {
-    const std::size_t index = m_controls.size();
     m_controls.push_back(control);
     m_pushButtons.push_back(pushButton);
-    if (isDefault)
-        m_default = index;
-    if (isCancel)
-        m_cancel = index;
 }
 
 void DialogKeys::ready(HWND window)
 {
     m_window = window;
-    if (!m_focusOrder.empty())
-        m_lastFocus = m_controls[m_focusOrder.front()];
+    if (m_firstFocus && *m_firstFocus < m_controls.size())
+        m_lastFocus = m_controls[*m_firstFocus];
 }
 
 void DialogKeys::forget()
@@ -30,8 +25,11 @@ void DialogKeys::forget()
         control = nullptr;
 }
 
-std::optional<std::size_t> DialogKeys::controlFromId(int id) const
+std::optional<std::size_t> DialogKeys::controlFromWindow(HWND hwnd) const
 {
+    if (!hwnd || GetParent(hwnd) != m_window)
+        return std::nullopt;
+    const int id = GetDlgCtrlID(hwnd);
     if (id < kFirstControlId || static_cast<std::size_t>(id - kFirstControlId) >= m_controls.size())
         return std::nullopt;
     return static_cast<std::size_t>(id - kFirstControlId);
@@ -48,11 +46,13 @@ bool DialogKeys::handleTab(const MSG& msg)
 LRESULT DialogKeys::defaultId() const
 {
     // The dialog manager checks only that the default is enabled: a hidden
-    // one is not named, and Enter then comes as IDOK, which presses nothing.
-    const std::optional<std::size_t> pressable = pressedBy(IDOK);
-    if (!pressable)
+    // one is not named, and Enter then comes as IDOK, for the core to answer.
+    if (!m_default || *m_default >= m_controls.size())
         return 0;
-    return MAKELRESULT(kFirstControlId + *pressable, DC_HASDEFID);
+    const HWND hwnd = m_controls[*m_default];
+    if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd))
+        return 0;
+    return MAKELRESULT(kFirstControlId + static_cast<int>(*m_default), DC_HASDEFID);
 }
 
 void DialogKeys::nextControl(WPARAM wParam, LPARAM lParam)
@@ -89,31 +89,17 @@ void DialogKeys::restoreFocus()
 // else the form's default button.
 void DialogKeys::updateDefaultButton()
 {
-    const HWND focus = GetFocus();
-    const std::optional<std::size_t> focused =
-        focus && GetParent(focus) == m_window ? controlFromId(GetDlgCtrlID(focus)) : std::nullopt;
+    const std::optional<std::size_t> focused = controlFromWindow(GetFocus());
     const bool buttonFocused = focused && m_pushButtons[*focused];
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
         if (!m_pushButtons[i])
             continue;
-        const bool isDefault = buttonFocused ? i == *focused : m_default == i;
-        const LONG_PTR want = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        const bool drawnDefault = buttonFocused ? i == *focused : m_default == i;
+        const LONG_PTR want = drawnDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         const HWND hwnd = m_controls[i];
         if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK) != want)
             SendMessageW(hwnd, BM_SETSTYLE, static_cast<WPARAM>(want), TRUE);
     }
-}
-
-std::optional<std::size_t> DialogKeys::pressedBy(int commandId) const
-{
-    const std::optional<std::size_t> control =
-        commandId == IDOK ? m_default : commandId == IDCANCEL ? m_cancel : std::nullopt;
-    if (!control)
-        return std::nullopt;
-    const HWND hwnd = m_controls[*control];
-    if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd))
-        return std::nullopt;
-    return control;
 }
 
 // The first control from position start in focus order, stepping by step,

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/win32/fonts.hpp"
 
-#include "runtime/fonts.hpp"
 #include "runtime/win32/text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -25,7 +25,7 @@ bool hasOutlineFace(HDC dc, std::wstring_view face)
 {
     LOGFONTW query{};
     query.lfCharSet = DEFAULT_CHARSET;
-    if (face.size() >= LF_FACESIZE)
+    if (face.empty() || face.size() >= LF_FACESIZE)
         return false;
     face.copy(query.lfFaceName, face.size());
     bool found = false;
@@ -33,39 +33,44 @@ bool hasOutlineFace(HDC dc, std::wstring_view face)
     return found;
 }
 
+std::string lowerAscii(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return out;
+}
+
 }  // namespace
 
 bool InstalledFaces::has(std::string_view family)
 {
+    // GDI compares face names without regard to case, and so does the cache.
+    const std::string key = lowerAscii(family);
     for (const auto& [name, found] : m_known)
-        if (name == family)
+        if (name == key)
             return found;
     if (!m_screen)
         m_screen.emplace();
     const bool found = hasOutlineFace(m_screen->get(), widen(family));
-    m_known.emplace_back(family, found);
+    m_known.emplace_back(key, found);
     return found;
 }
 
-ResolvedFont resolveDesignFont(const std::optional<FontDesign>& design, InstalledFaces& faces)
-{
-    return rt::resolveFont(design, [&faces](std::string_view family) { return faces.has(family); });
-}
-
-Font createFont(const ResolvedFont& resolved, unsigned dpi, double scale)
+Font createFont(const FontPlan& plan, unsigned dpi, double scale)
 {
     LOGFONTW font{};
-    // A negative height is the em size, the pixel size the design means.
-    font.lfHeight = -static_cast<LONG>(std::lround(resolved.pixelSize * scale * dpi / 96.0));
-    font.lfWeight = resolved.bold ? FW_BOLD : FW_NORMAL;
+    // A negative height is the em size, the pixel size the plan means.
+    font.lfHeight = -static_cast<LONG>(std::lround(plan.pixelSize * scale * dpi / 96.0));
+    font.lfWeight = plan.bold ? FW_BOLD : FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_TT_PRECIS;
     font.lfQuality = CLEARTYPE_QUALITY;
-    // None of the table's families: GDI's own mapping chooses a sans.
-    const std::wstring face = resolved.family.empty() ? std::wstring(L"MS Shell Dlg 2") : widen(resolved.family);
+    // No family: the system's own sans, through GDI's mapping of the dialog face.
+    const std::wstring face = plan.family.empty() ? std::wstring(L"MS Shell Dlg 2") : widen(plan.family);
     face.copy(font.lfFaceName, LF_FACESIZE - 1);
     Font made(CreateFontIndirectW(&font));
-    if (resolved.stretch == 100 || !made)
+    if (plan.stretch == 100 || !made)
         return made;
     // GDI stretches through the average character width: the font's own, times the stretch.
     const ScreenDc screen;
@@ -75,7 +80,7 @@ Font createFont(const ResolvedFont& resolved, unsigned dpi, double scale)
         if (!GetTextMetricsW(screen.get(), &metrics) || metrics.tmAveCharWidth <= 0)
             return made;
     }
-    font.lfWidth = static_cast<LONG>(std::lround(metrics.tmAveCharWidth * resolved.stretch / 100.0));
+    font.lfWidth = static_cast<LONG>(std::lround(metrics.tmAveCharWidth * plan.stretch / 100.0));
     Font stretched(CreateFontIndirectW(&font));
     return stretched ? std::move(stretched) : std::move(made);
 }

@@ -2,8 +2,6 @@
 // Texts cross the backend interface as UTF-8; the W functions of Windows take UTF-16.
 #pragma once
 
-#include "runtime/text.hpp"
-
 #include <windows.h>
 
 #include <string>
@@ -31,12 +29,6 @@ inline std::string narrow(std::wstring_view utf16)
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, out.data(), n, nullptr, nullptr);
     return out;
-}
-
-// A design's text, stored in Windows-1252.
-inline std::wstring fromDesign(std::string_view windows1252)
-{
-    return widen(windows1252ToUtf8(windows1252));
 }
 
 // A window's text, however long.

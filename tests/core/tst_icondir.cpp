@@ -80,3 +80,22 @@ TEST_CASE("the 32 x 32 image with the most colours is chosen by the directory")
         }
     }
 }
+
+TEST_CASE("an image is found by its place in the directory while its bytes lie inside the file")
+{
+    const std::vector<std::uint8_t> file = ico({{32, 2, 1}, {16, 16, 4}, {32, 16, 4, 4, 100000}});
+    struct Row {
+        std::size_t index;
+        bool found;
+    };
+    for (const Row row : {Row{0, true}, Row{1, true}, Row{2, false}, Row{3, false}}) {
+        CAPTURE(row.index);
+        const std::optional<rt::IconEntry> entry = rt::iconImageAt(file, row.index);
+        REQUIRE(entry.has_value() == row.found);
+        if (entry) {
+            CHECK(entry->index == row.index);
+            CHECK(entry->offset + entry->size <= file.size());
+        }
+    }
+    CHECK_FALSE(rt::iconImageAt(ico({{32, 16, 4}}, 2), 0).has_value());
+}

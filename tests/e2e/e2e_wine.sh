@@ -3,9 +3,13 @@
 # The Windows program as a player meets it, under Wine in a private X server
 # with no window manager: the same session as e2e.sh plays on Linux.
 #
-#   e2e_wine.sh PROGRAM WININFO PREFIX [session|scaled|all]
+#   e2e_wine.sh PROGRAM WININFO PREFIX [session|scaled|all] [PLANTABLE]
 #
-# "session" opens, drives and closes every window at 96 dpi; "scaled" sets
+# "session" opens, drives and closes every window at 96 dpi, and, given
+# PLANTABLE (zanfiro_plantable.exe), reads each window's controls back and
+# holds them against the core's plan for the font families the backend finds
+# here (tests/win32/plan_conformance.py), as "scaled" does for the main
+# window at 192 dpi; "scaled" sets
 # the prefix to 192 dpi, spins until the banknotes show and looks at their
 # edges, then sets it back. WININFO (wininfo.exe) reads what Windows knows of
 # a window: X sees a Wine window's frame and client area as one. Clicks on a
@@ -16,14 +20,16 @@
 
 set -u -o pipefail
 
-usage='usage: e2e_wine.sh PROGRAM WININFO PREFIX [session|scaled|all]'
+usage='usage: e2e_wine.sh PROGRAM WININFO PREFIX [session|scaled|all] [PLANTABLE]'
 program=${1:?$usage}
 wininfo_exe=${2:?$usage}
 prefix=${3:?$usage}
 mode=${4:-all}
+plantable=${5:-}
+conformance=$(dirname "$0")/../win32/plan_conformance.py
 case "$mode" in session | scaled | all) ;; *) echo "e2e: unknown mode '$mode'" >&2; exit 2 ;; esac
 
-for tool in wine Xvfb xdotool import convert od awk cksum; do
+for tool in wine Xvfb xdotool import convert od awk cksum python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "e2e: $tool is not installed; skipping (scripts/setup.sh --test installs it)"
         exit 77
@@ -96,6 +102,37 @@ painted() {
 }
 
 count_titled() { wininfo count "$1" || true; }
+
+# The core's plans of every window, for the families the backend finds here.
+read_plans() {
+    [ -n "$plantable" ] || return 0
+    local families
+    mapfile -t families < <(wininfo families)
+    [ "${#families[@]}" -gt 0 ] || fail "wininfo found none of the font table's families"
+    wine "$plantable" "${families[@]}" 2>/dev/null | tr -d '\r' >"$tmp/plans.json" || fail "plantable failed"
+    pass "the plans, for $(IFS=,; echo "${families[*]}")"
+}
+
+# Reads the window titled $2 back (its controls, then the focus after each
+# Tab, which goes round to where it started) and holds it against the plan of
+# form $1. The rest names controls whose text or visibility the program changed.
+conforms_to_plan() {
+    [ -n "$plantable" ] || return 0
+    local form=$1 title=$2 tabs i tabbed=()
+    shift 2
+    say "$form as the core plans it: places, texts, roles, names, fonts, default, focus and Tab"
+    wininfo controls "$title" >"$tmp/controls-$form.json" || fail "wininfo could not read '$title'"
+    tabs=$(python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))[sys.argv[2]]; print(sum(p["controls"][i]["visible"] for i in p["focusOrder"]))' \
+        "$tmp/plans.json" "$form")
+    for ((i = 0; i < tabs; i++)); do
+        xdotool key Tab
+        sleep 0.2
+        tabbed+=("$(wininfo focus "$title")")
+    done
+    python3 "$conformance" "$tmp/plans.json" "$form" "$tmp/controls-$form.json" --tabbed "${tabbed[@]}" \
+        --written "$@" || fail "'$title' differs from the plan of $form"
+    pass "'$title' is as planned"
+}
 
 # The banknotes' greens in the picture's box, 160..457 x 112..337 at scale s.
 picture_crop() { client_crop $((160 * $1)) $((112 * $1)) $((297 * $1)) $((225 * $1)); }
@@ -205,6 +242,9 @@ session() {
     done
     grep -qx "28 Banconote=" <<<"$heard" || fail "no graphic named 'Banconote'; read: $(echo $heard)"
     pass "three named digit boxes and 'Banconote'"
+    read_plans
+    # A spin writes the digits and may show the win's banner and banknotes.
+    conforms_to_plan Form1 "$MAIN_TITLE" Label1 Label2 Label3 Label5 Image1
 
     say "spinning until a win shows the banknotes and 'Hai Vinto!', and a loss hides them"
     local banner_empty
@@ -231,6 +271,8 @@ session() {
     [ "$cx,$cy" = 156,129 ] || fail "instructions client area is at $cx,$cy, not 156,129"
     pass "instructions window is 382x251 at 156,129"
     check_frame "$ABOUT_TITLE" 0
+    click_client "$ABOUT_TITLE" 40 120
+    conforms_to_plan frmAbout "$ABOUT_TITLE"
     screen_shot "$shots/4-instructions.png"
 
     say "Alt+S twice in the instructions opens one 'System Info'"
@@ -245,6 +287,8 @@ session() {
     [ "${cw}x${ch}" = 205x86 ] || fail "'System Info' is ${cw}x${ch}, not 205x86"
     pass "one 'System Info', 205x86"
     check_frame "$INFO_TITLE" 1
+    click_client "$INFO_TITLE" 100 6
+    conforms_to_plan Form2 "$INFO_TITLE"
     screen_shot "$shots/5-system-info.png"
 
     say "Escape closes the instructions only; Return closes 'System Info'"
@@ -292,6 +336,9 @@ scaled() {
     spin_until win 2
     pass "banknotes shown after $spun spin(s)"
     cp "$tmp/spin.png" "$shots/6-scaled-win.png"
+    # The same plan at twice the pixels: read back in logical pixels, it holds as at 96 dpi.
+    read_plans
+    conforms_to_plan Form1 "$MAIN_TITLE" Label1 Label2 Label3 Label5 Image1
 
     say "the banknotes' outline is sharp at 192 dpi"
     local total sharp thin

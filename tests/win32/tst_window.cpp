@@ -2,13 +2,14 @@
 // The form windows as the backend builds them, on real windows: their
 // controls' places, styles, colours and stacking, the dialog keys and the
 // focus through the message loop, a window shown again, the close box, the
-// property calls' errors, no input method, a stray close to the dialogs'
+// property calls, no input method, a stray close to the dialogs'
 // hidden owner, a window destroyed from outside, the keyboard after an
 // error's box, and a move to a monitor of another DPI. Needs a display
 // (under Wine, an X server).
 #include "game/project.hpp"
 #include "runtime/controlkinds.hpp"
 #include "runtime/error.hpp"
+#include "runtime/resources.hpp"
 #include "runtime/win32/dialogkeys.hpp"
 #include "runtime/win32/backend.hpp"
 #include "support/testruntime.hpp"
@@ -20,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,9 +94,9 @@ RECT clientOf(HWND control, HWND window)
 // The control of a loaded form by its design name ("Line1(1)" for an array element).
 HWND controlNamed(const Program& program, const char* form, std::string_view name, HWND window)
 {
-    const auto& controls = program.test.window(form).design().controls;
+    const auto& controls = program.test.window(form).plan().controls;
     for (std::size_t i = 0; i < controls.size(); ++i)
-        if (rt::controlObjectName(controls[i]) == name)
+        if (controls[i].name == name)
             return GetDlgItem(window, rt::win32::kFirstControlId + static_cast<int>(i));
     return nullptr;
 }
@@ -152,18 +154,36 @@ constexpr rt::FormDesign kKeyDesign{
 // clang-format on
 constexpr int kOk = 0, kCancel = 1, kOther = 2, kIcon = 3, kLabel = 4, kImage = 5, kLine = 6;
 
-// The clicks the window reports, in order.
+// What the window reports, in order: the controls clicked by name, and
+// "Enter" or "Esc" where the core is asked to press its default or cancel.
 class Clicks final : public rt::WindowEvents {
 public:
-    void clicked(std::size_t control) noexcept override { list.push_back(static_cast<int>(control)); }
+    explicit Clicks(const rt::WindowPlan& plan) : m_plan(plan) {}
+    void clicked(std::size_t control) noexcept override { list.push_back(m_plan.controls[control].name); }
+    bool dialogKey(rt::DialogKey key) noexcept override
+    {
+        list.push_back(key == rt::DialogKey::Enter ? "Enter" : "Esc");
+        return false;
+    }
     void closedByUser() noexcept override {}
-    std::vector<int> list;
+    std::vector<std::string> list;
+
+private:
+    const rt::WindowPlan& m_plan;
 };
 
+rt::WindowPlan keyPlan(const rt::Backend& backend)
+{
+    return rt::planWindow(kKeyDesign, zanfiro::kProject,
+                          [&backend](std::string_view family) { return backend.hasFontFamily(family); });
+}
+
 struct KeyWindow {
-    KeyWindow()
+    // change: what the test alters in the plan before the window is made.
+    explicit KeyWindow(void (*change)(rt::WindowPlan&) = nullptr)
     {
-        const rt::WindowPlan plan{kKeyDesign, stacking, focus};
+        if (change)
+            change(plan);
         window = win32.createWindow(plan, clicks);
         window->show();
         hwnd = FindWindowW(L"ZanfiroForm", L"Prova");
@@ -172,10 +192,9 @@ struct KeyWindow {
 
     void keys(const std::vector<std::pair<UINT, WPARAM>>& messages) { pressKeys(win32, messages); }
 
-    const std::vector<std::size_t> stacking = rt::stackingOrder(kKeyControls);
-    const std::vector<std::size_t> focus = rt::focusOrder(kKeyControls);
     rt::win32::Win32Backend win32{zanfiro::kProject};
-    Clicks clicks;
+    rt::WindowPlan plan = keyPlan(win32);
+    Clicks clicks{plan};
     std::unique_ptr<rt::NativeWindow> window;
     HWND hwnd = nullptr;
 };
@@ -200,49 +219,68 @@ private:
 
 }  // namespace
 
-TEST_CASE("Enter, Esc, Space and an access key press the button each names, through the message loop")
+TEST_CASE("Enter, Space and an access key press the button each names; Enter and Esc that no button takes go to the core")
 {
     struct Row {
         const char* what;
         int focus;
         int hidden;  // a button hidden first; -1: none
         std::vector<std::pair<UINT, WPARAM>> keys;
-        std::vector<int> clicks;
+        std::vector<std::string> reported;
     };
     const std::pair<UINT, WPARAM> enter{WM_KEYDOWN, VK_RETURN}, escape{WM_KEYDOWN, VK_ESCAPE};
     const std::pair<UINT, WPARAM> spaceDown{WM_KEYDOWN, VK_SPACE}, spaceUp{WM_KEYUP, VK_SPACE};
     const std::pair<UINT, WPARAM> altA{WM_SYSCHAR, 'a'};
     const Row rows[] = {
-        {"Enter away from a button: the default", kIcon, -1, {enter}, {kOk}},
-        {"Esc: the cancel button", kIcon, -1, {escape}, {kCancel}},
-        {"Esc on the default button: still the cancel", kOk, -1, {escape}, {kCancel}},
-        {"Enter on a button: that button", kOther, -1, {enter}, {kOther}},
-        {"Enter on the cancel button: that button", kCancel, -1, {enter}, {kCancel}},
-        {"Space on a button: that button", kOther, -1, {spaceDown, spaceUp}, {kOther}},
+        {"Enter away from a button: the dialog manager presses the default", kIcon, -1, {enter}, {"Ok"}},
+        {"Esc: the core", kIcon, -1, {escape}, {"Esc"}},
+        {"Esc on the default button: still the core", kOk, -1, {escape}, {"Esc"}},
+        {"Enter on a button: that button", kOther, -1, {enter}, {"Altro"}},
+        {"Enter on the cancel button: that button", kCancel, -1, {enter}, {"Annulla"}},
+        {"Space on a button: that button", kOther, -1, {spaceDown, spaceUp}, {"Altro"}},
         {"Space away from a button: nothing", kIcon, -1, {spaceDown, spaceUp}, {}},
-        {"access key: its button", kIcon, -1, {altA}, {kOther}},
-        {"Enter with the default hidden: nothing", kIcon, kOk, {enter}, {}},
-        {"Esc with the cancel hidden: nothing", kIcon, kCancel, {escape}, {}},
+        {"access key: its button", kIcon, -1, {altA}, {"Altro"}},
+        {"Enter with the default hidden: the core", kIcon, kOk, {enter}, {"Enter"}},
+        {"Esc with the cancel hidden: the core", kIcon, kCancel, {escape}, {"Esc"}},
     };
     // Shown as text on a failure.
-    const auto listed = [](const std::vector<int>& clicks) {
+    const auto listed = [](const std::vector<std::string>& reported) {
         std::string text;
-        for (const int c : clicks)
-            text += kKeyControls[c].name.data() + std::string(" ");
+        for (const std::string& r : reported)
+            text += r + " ";
         return text;
     };
     for (const Row& row : rows) {
         CAPTURE(std::string(row.what));
         KeyWindow w;
         REQUIRE(w.hwnd);
-        REQUIRE(GetFocus() == w.control(kIcon));  // first in focus order
+        REQUIRE(GetFocus() == w.control(kIcon));  // the plan's first focus
         if (row.hidden >= 0)
             REQUIRE(w.window->setVisible(static_cast<std::size_t>(row.hidden), false) == 0);
         SetFocus(w.control(row.focus));
         REQUIRE(GetFocus() == w.control(row.focus));
         w.keys(row.keys);
-        CHECK(listed(w.clicks.list) == listed(row.clicks));
+        CHECK(listed(w.clicks.list) == listed(row.reported));
     }
+}
+
+TEST_CASE("the default button and the first focus are the plan's, whatever the design marks")
+{
+    // The design marks Ok as the default and the picture first in focus order.
+    KeyWindow w([](rt::WindowPlan& plan) {
+        plan.defaultControl = kOther;
+        plan.firstFocus = kCancel;
+    });
+    REQUIRE(w.hwnd);
+    CHECK(GetFocus() == w.control(kCancel));
+    // Away from the buttons, the plan's default is named and drawn as the default.
+    SetFocus(w.control(kIcon));
+    SendMessageW(w.hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(w.control(kIcon)), TRUE);
+    CHECK(SendMessageW(w.hwnd, DM_GETDEFID, 0, 0) == MAKELRESULT(rt::win32::kFirstControlId + kOther, DC_HASDEFID));
+    CHECK((GetWindowLongPtrW(w.control(kOther), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    CHECK((GetWindowLongPtrW(w.control(kOk), GWL_STYLE) & BS_TYPEMASK) == BS_PUSHBUTTON);
+    w.keys({{WM_KEYDOWN, VK_RETURN}});
+    CHECK(w.clicks.list == std::vector<std::string>{"Altro"});
 }
 
 TEST_CASE("on System Info, which has no cancel button, Esc does nothing; Enter and Space press Prego")
@@ -291,30 +329,33 @@ TEST_CASE("Tab and Shift+Tab go round the design's focus order, passing over wha
     CHECK(GetFocus() != w.control(kLabel));
 }
 
-TEST_CASE("a property call a control cannot take answers its error, and one it can takes effect")
+TEST_CASE("a caption and a visibility set take effect, and a window gone refuses both")
 {
-    const rt::HRESULT notSet = rt::controlError(rt::err::ObjectNotSet);
-    const rt::HRESULT notSupported = rt::controlError(rt::err::NotSupported);
-    struct Row {
-        int control;
-        rt::HRESULT caption;  // for reading and writing alike
-        rt::HRESULT visible;
-    };
-    const int past = static_cast<int>(std::size(kKeyControls));
     KeyWindow w;
     REQUIRE(w.hwnd);
-    for (const Row row : {Row{kLabel, 0, 0}, Row{kOk, 0, 0}, Row{kImage, notSupported, 0}, Row{kIcon, notSupported, 0},
-                          Row{kLine, notSupported, 0}, Row{past, notSet, notSet}}) {
-        CAPTURE(row.control);
-        const auto i = static_cast<std::size_t>(row.control);
-        std::string text = "unchanged";
-        CHECK(w.window->setCaption(i, "nuovo") == row.caption);
-        CHECK(w.window->caption(i, text) == row.caption);
-        CHECK(text == (row.caption == 0 ? "nuovo" : "unchanged"));
-        CHECK(w.window->setVisible(i, false) == row.visible);
-        if (row.visible == 0)
-            CHECK_FALSE(IsWindowVisible(w.control(row.control)));
+    for (const int control : {kLabel, kOk}) {
+        CAPTURE(control);
+        const auto i = static_cast<std::size_t>(control);
+        const rt::ControlPlan& plan = w.plan.controls[i];
+        std::string text;
+        CHECK(w.window->setCaption(i, rt::makeCaption("&nuovo", plan.widget, plan.font)) == 0);
+        CHECK(w.window->caption(i, text) == 0);
+        CHECK(text == "&nuovo");
     }
+    // The label shows its '&'; the button underlines the n.
+    CHECK((GetWindowLongPtrW(w.control(kLabel), GWL_STYLE) & SS_NOPREFIX) != 0);
+    for (const int control : {kLabel, kOk, kImage, kIcon, kLine}) {
+        CAPTURE(control);
+        CHECK(w.window->setVisible(static_cast<std::size_t>(control), false) == 0);
+        CHECK_FALSE(IsWindowVisible(w.control(control)));
+    }
+    DestroyWindow(w.hwnd);
+    std::string text = "unchanged";
+    CHECK(w.window->show() == rt::kRefusedByWindowSystem);
+    CHECK(w.window->caption(kLabel, text) == rt::kRefusedByWindowSystem);
+    CHECK(text == "unchanged");
+    CHECK(w.window->setCaption(kLabel, rt::makeCaption("x", rt::Widget::Text, {})) == rt::kRefusedByWindowSystem);
+    CHECK(w.window->setVisible(kLabel, true) == rt::kRefusedByWindowSystem);
 }
 
 TEST_CASE("the close box unloads its form: the program ends with the last window, whichever it is")
@@ -443,8 +484,7 @@ TEST_CASE("the controls stack as the core orders them, buttons above the labels 
     REQUIRE(about);
     for (const auto& [form, window] : {std::pair{"Form1", program.main}, std::pair{"frmAbout", about}}) {
         CAPTURE(form);
-        const rt::FormDesign& design = program.test.window(form).design();
-        CHECK(stackedControls(window) == rt::stackingOrder(design.controls));
+        CHECK(stackedControls(window) == program.test.window(form).plan().stacking);
     }
 }
 
@@ -481,7 +521,7 @@ TEST_CASE("a stray close sent to the dialogs' hidden owner closes nothing")
     CHECK(program.test.backend.reports.empty());
 }
 
-TEST_CASE("a window destroyed from outside keeps no handle: the form finds it unloaded")
+TEST_CASE("a window destroyed from outside keeps no handle: the window system refuses what is asked of it")
 {
     Program program;
     REQUIRE(program.main);
@@ -490,9 +530,9 @@ TEST_CASE("a window destroyed from outside keeps no handle: the form finds it un
     DestroyWindow(about);
     rt::NativeWindow& window = program.test.window("frmAbout");
     CHECK_FALSE(window.isShown());
-    CHECK(window.show() == rt::controlError(rt::err::ObjectUnloaded));
+    CHECK(window.show() == rt::kRefusedByWindowSystem);
     std::string text;
-    CHECK(window.caption(0, text) == rt::controlError(rt::err::ObjectUnloaded));
+    CHECK(window.caption(0, text) == rt::kRefusedByWindowSystem);
     // The main window goes on as before.
     CHECK(IsWindowVisible(program.main));
 }
@@ -544,6 +584,44 @@ TEST_CASE("the label in small capitals draws itself in its design's colour")
     DeleteDC(dc);
     DeleteObject(bitmap);
     CHECK(purple > 200);
+}
+
+TEST_CASE("the window's icons are the plan's images, of the sizes Windows draws")
+{
+    Program program;
+    REQUIRE(program.main);
+    const auto images = program.test.window("Form1").plan().iconImages;
+    REQUIRE(images.size() == 2);
+    for (const auto& [which, image] : {std::pair{ICON_SMALL, images[0]}, std::pair{ICON_BIG, images[1]}}) {
+        CAPTURE(which);
+        const std::span<const std::uint8_t> rgba = rt::resource(image);
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(program.main, WM_GETICON, which, 0));
+        REQUIRE(icon);
+        ICONINFO info{};
+        REQUIRE(GetIconInfo(icon, &info));
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        const int side = bitmap.bmWidth;
+        REQUIRE(static_cast<std::size_t>(side) * side * 4 == rgba.size());
+        BITMAPINFO header{};
+        header.bmiHeader = {sizeof header.bmiHeader, side, -side, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        std::vector<std::uint8_t> bgra(rgba.size());
+        const HDC screen = GetDC(nullptr);
+        REQUIRE(GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(side), bgra.data(), &header, DIB_RGB_COLORS) == side);
+        ReleaseDC(nullptr, screen);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        // Every opaque pixel in the image's colour.
+        int opaque = 0, alike = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            if (rgba[i + 3] != 255)
+                continue;
+            ++opaque;
+            alike += bgra[i] == rgba[i + 2] && bgra[i + 1] == rgba[i + 1] && bgra[i + 2] == rgba[i] ? 1 : 0;
+        }
+        CHECK(opaque > side);
+        CHECK(alike == opaque);
+    }
 }
 
 TEST_CASE("a new DPI moves and resizes the window once, to the suggested rectangle, and scales its controls")
