@@ -151,7 +151,7 @@ public:
             }));
         }
         if (plan.defaultControl)
-            setDefaultButton(window->controls[*plan.defaultControl], true);
+            makeDefaultButton(window->controls[*plan.defaultControl]);
         for (const std::size_t i : plan.stacking)
             window->controls[i]->raise();
         for (std::size_t k = 1; k < plan.focusOrder.size(); ++k)

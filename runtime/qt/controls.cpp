@@ -187,10 +187,10 @@ public:
 
     // The window's default button stays so with the focus elsewhere; Qt
     // keeps that only inside a QDialog.
-    void setPlanDefault(bool isDefault)
+    void makeWindowDefault()
     {
-        m_default = isDefault;
-        setDefault(isDefault);
+        m_windowDefault = true;
+        setDefault(true);
     }
 
 protected:
@@ -208,12 +208,12 @@ protected:
     void focusOutEvent(QFocusEvent* e) override
     {
         QPushButton::focusOutEvent(e);
-        if (m_default && !isDefault())
+        if (m_windowDefault)
             setDefault(true);
     }
 
 private:
-    bool m_default = false;
+    bool m_windowDefault = false;
 };
 
 // An image box: a vector picture stretched to fill the box. It is rendered
@@ -402,10 +402,10 @@ constexpr std::array kQtWidgets{
 
 }  // namespace
 
-void setDefaultButton(QWidget* widget, bool isDefault)
+void makeDefaultButton(QWidget* widget)
 {
     if (auto* button = dynamic_cast<CommandButton*>(widget))
-        button->setPlanDefault(isDefault);
+        button->makeWindowDefault();
 }
 
 void preloadCaptionFonts(const WindowPlan& plan)

@@ -27,8 +27,8 @@ struct QtWidgetKind {
 // The row of a widget; throws std::invalid_argument for one without a row.
 const QtWidgetKind& qtWidget(Widget widget);
 
-// Makes a button the window's default button, or not.
-void setDefaultButton(QWidget* widget, bool isDefault);
+// Makes a button the window's default button, drawn so wherever the focus is.
+void makeDefaultButton(QWidget* widget);
 
 // Loads the fonts of the captions a window shows when it opens and draws
 // their glyphs once: work its first paint would otherwise do.
