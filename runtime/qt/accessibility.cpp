@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QFontInfo>
 #include <QLabel>
 #include <QWidget>
 
@@ -49,11 +50,15 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
+    // The face the text is drawn with, as the font database matched it,
+    // and its weight: what a screen reader tells of the text's look.
     QString attributes(int, int* startOffset, int* endOffset) const override
     {
         *startOffset = 0;
         *endOffset = characterCount();
-        return {};
+        const QFontInfo font(widget()->font());
+        return QStringLiteral("font-family:\"%1\";font-weight:%2;")
+            .arg(font.family(), font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"));
     }
 
 private:

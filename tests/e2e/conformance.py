@@ -10,12 +10,13 @@ families fontconfig lists here.
 For the main window after a spin, the instructions window and System Info,
 as each opens: the window's role, title, client size and place; and for every
 control, in stacking order, its role, name, text, rectangle in client
-coordinates (logical pixels at 96 dpi), whether it shows and takes the focus,
-the default button, and the focus order as Tab walks it. Esc then shows the
-cancel buttons: it leaves System Info, which has none, open and closes the
-instructions from their icon. Fonts are no part of Qt's accessible tree; the
-Qt tests hold the widgets' real fonts against the plan. Exits 77 (skipped)
-where AT-SPI, xdotool, fontconfig or Xvfb are missing.
+coordinates (logical pixels at 96 dpi), a text's font family and weight,
+whether it shows and takes the focus, the default button, and the focus order
+as Tab walks it. Esc then shows the cancel buttons: it leaves System Info,
+which has none, open and closes the instructions from their icon. A button
+offers no text attributes; the Qt tests hold the buttons' real fonts against
+the plan. Exits 77 (skipped) where AT-SPI, xdotool, fontconfig or Xvfb are
+missing.
 """
 
 import json
@@ -186,6 +187,12 @@ def text_of(node):
     return t.getText(0, t.characterCount)
 
 
+def font_of(node):
+    """The family and boldness a text is drawn in, from its text attributes."""
+    attributes = dict(item.split(":", 1) for item in node.queryText().getAttributes(0)[0].split(";") if ":" in item)
+    return attributes.get("family-name", "").strip('"'), attributes.get("weight") in ("bold", "700")
+
+
 def focused_index(window, plan):
     import pyatspi
     for k, child in enumerate(controls_of(window)):
@@ -228,6 +235,13 @@ def check_window(run, window, plan, procedures_ran):
                 wrong.append(f"{where}: name {child.name!r}, plan {expected_name(c)!r}")
         if c["widget"] == "text" and not c["live"] and text_of(child) != c["caption"]["shown"]:
             wrong.append(f"{where}: text {text_of(child)!r}, plan {c['caption']['shown']!r}")
+        if c["widget"] == "text":
+            family, bold = font_of(child)
+            # An empty family is the system's own sans, whatever it is called.
+            if c["font"]["family"] and family != c["font"]["family"]:
+                wrong.append(f"{where}: drawn in {family!r}, plan {c['font']['family']!r}")
+            if bold != c["font"]["bold"]:
+                wrong.append(f"{where}: {'' if bold else 'not '}bold, plan {'' if c['font']['bold'] else 'not '}bold")
         showing = state.contains(pyatspi.STATE_SHOWING)
         # Procedures show what the design hides (the win) and hide it again.
         if showing != c["visible"] and (c["visible"] or not procedures_ran):
