@@ -5,6 +5,7 @@
 #include "runtime/metafiledraw.hpp"
 #include "runtime/qt/accessibility.hpp"
 #include "runtime/qt/fonts.hpp"
+#include "runtime/qt/label.hpp"
 #include "runtime/qt/metafilepainter.hpp"
 #include "runtime/qt/text.hpp"
 #include "runtime/resources.hpp"
@@ -13,29 +14,23 @@
 #include <QByteArray>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
-#include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextLayout>
 #include <QWidget>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace rt::qt {
 
@@ -66,115 +61,6 @@ void setSunken(QFrame* frame)
     frame->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     frame->setLineWidth(kSunkenFramePixels);
 }
-
-// A label. With a small-capitals font it draws the plan's runs itself, the
-// lowercase letters as capitals at the plan's smaller size, placed as Qt
-// places a label's plain text; its text stays the caption, which a screen
-// reader reads and the program gets back.
-class TextLabel final : public QLabel, public RoledWidget {
-public:
-    TextLabel(QWidget* parent, const ControlPlan& plan)
-        : QLabel(parent), RoledWidget(plan.role), m_font(plan.font)
-    {
-        setTextFormat(Qt::PlainText);
-    }
-
-    void setCaption(const Caption& caption)
-    {
-        m_runs = caption.runs;
-        setText(fromUtf8(caption.shown));
-        update();  // runs of the same text may differ
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (m_runs.empty()) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        QPainter painter(this);
-        drawFrame(&painter);
-        painter.setPen(palette().color(foregroundRole()));
-        drawRuns(painter, textRect());
-    }
-
-private:
-    // Where QLabel puts its text: the contents, less half an 'x' on the
-    // aligned sides when the label has a frame and no indent of its own.
-    QRect textRect() const
-    {
-        QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-        int in = indent();
-        if (in < 0 && frameWidth() > 0)
-            in = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
-        if (in > 0) {
-            const Qt::Alignment a = alignment();
-            if (a & Qt::AlignLeft)
-                r.setLeft(r.left() + in);
-            if (a & Qt::AlignRight)
-                r.setRight(r.right() - in);
-            if (a & Qt::AlignTop)
-                r.setTop(r.top() + in);
-            if (a & Qt::AlignBottom)
-                r.setBottom(r.bottom() - in);
-        }
-        return r;
-    }
-
-    // Lines laid out as QPainter lays out a text in a rectangle: a whole
-    // pixel apart by the font's leading, each aligned by its own advance.
-    void drawRuns(QPainter& painter, const QRect& r) const
-    {
-        const QFont small = smallCapsFont(m_font);
-        QString text;
-        QList<QTextLayout::FormatRange> formats;
-        for (const SmallCapsRun& run : m_runs) {
-            const QString part = fromUtf8(run.text);
-            if (run.small) {
-                QTextLayout::FormatRange range;
-                range.start = static_cast<int>(text.size());
-                range.length = static_cast<int>(part.size());
-                range.format.setFont(small);
-                formats.append(range);
-            }
-            text += part;
-        }
-        QTextLayout layout(text, font(), painter.device());
-        layout.setFormats(formats);
-        QTextOption option;
-        const bool wrap = wordWrap();
-        option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
-        if (!wrap)
-            option.setFlags(QTextOption::IncludeTrailingSpaces);
-        layout.setTextOption(option);
-        const qreal leading = QFontMetricsF(font()).leading();
-        qreal height = -leading;
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(wrap ? std::max(0, r.width()) : 0x01000000);
-            height = std::ceil(height + leading);
-            line.setPosition(QPointF(0, height));
-            height += line.ascent() + line.descent();
-            if (height >= r.height())
-                break;
-        }
-        layout.endLayout();
-        const Qt::Alignment a = alignment();
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            const qreal advance = line.horizontalAdvance();
-            const qreal x = a & Qt::AlignRight ? r.width() - advance : a & Qt::AlignHCenter ? (r.width() - advance) / 2 : 0;
-            line.draw(&painter, QPointF(r.x() + x, r.y()));
-        }
-    }
-
-    FontPlan m_font;
-    std::vector<SmallCapsRun> m_runs;
-};
 
 // A button whose access key clicks at once, as the keyboard's other ways do,
 // instead of Qt's animated click that lands a tenth of a second later.
@@ -343,7 +229,7 @@ void applyCommon(QWidget* w, const ControlPlan& c)
 
 QWidget* makeText(const ControlPlan& c, QWidget* parent, std::function<void()>)
 {
-    auto* label = new TextLabel(parent, c);
+    auto* label = new TextLabel(parent, c.role, c.font);
     label->setCaption(c.caption);
     label->setAlignment(horizontalAlignment(c.alignment) | Qt::AlignTop);
     label->setWordWrap(c.wordWrap);
