@@ -279,6 +279,12 @@ def check_window(run, window, plan, procedures_ran):
                 except Failure:
                     pass
             walked.append(focused_index(window, plan))
+            # The default button stays so wherever the focus goes.
+            default = plan["defaultControl"]
+            if default is not None and not children[plan["stacking"].index(default)].getState().contains(
+                    pyatspi.STATE_IS_DEFAULT):
+                wrong.append(f"{plan['controls'][default]['name']} not the default button with the focus on "
+                             f"{plan['controls'][walked[-1]]['name'] if walked[-1] is not None else 'nothing'}")
         want = order[start:] + order[:start] + [order[start]]
         if walked != want:
             names = lambda ids: [plan["controls"][i]["name"] if i is not None else None for i in ids]
