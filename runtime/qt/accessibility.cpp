@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/qt/accessibility.hpp"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QFontInfo>
 #include <QLabel>
 #include <QWidget>
 
@@ -9,11 +11,11 @@ namespace rt::qt {
 
 namespace {
 
-// A label with a name of its own ("Prima cifra"), whose caption (the digit)
-// is then its text. Qt 6.4 gives a label no text, only a name.
-class NamedLabel final : public QAccessibleWidget, public QAccessibleTextInterface {
+// A label named by its plan ("Prima cifra") or else by its caption, with the
+// caption (the digit) as its text. Qt 6.4 gives a label no text, only a name.
+class LabelText final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit NamedLabel(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    LabelText(QLabel* label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -24,6 +26,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName().isEmpty() ? caption() : widget()->accessibleName();
         return t == QAccessible::Value ? caption() : QAccessibleWidget::text(t);
     }
 
@@ -46,11 +50,15 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
+    // The face the text is drawn with, as the font database matched it,
+    // and its weight: what a screen reader tells of the text's look.
     QString attributes(int, int* startOffset, int* endOffset) const override
     {
         *startOffset = 0;
         *endOffset = characterCount();
-        return {};
+        const QFontInfo font(widget()->font());
+        return QStringLiteral("font-family:\"%1\";font-weight:%2;")
+            .arg(font.family(), font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"));
     }
 
 private:
@@ -63,31 +71,46 @@ QAccessibleInterface* roledWidgetFactory(const QString&, QObject* object)
     // answer, so the class name itself does not matter here. What is made
     // here is owned by Qt's accessibility cache.
     auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget)
+    const auto* roled = dynamic_cast<const RoledWidget*>(object);
+    if (!widget || !roled)
         return nullptr;
-    if (const auto* roled = dynamic_cast<const RoledWidget*>(object))
-        return new QAccessibleWidget(widget, roled->accessibleRole());
-    if (auto* label = qobject_cast<QLabel*>(widget); label && !label->accessibleName().isEmpty())
-        return new NamedLabel(label);
-    return nullptr;
+    const QAccessible::Role role = roled->accessibleRole();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return new LabelText(label, role);
+    // A push button keeps Qt's own side: its press action, access key and
+    // default state.
+    if (role == QAccessible::Button && qobject_cast<QAbstractButton*>(widget))
+        return nullptr;
+    return new QAccessibleWidget(widget, role);
 }
 
 // Zero-sized and blank: only a screen reader knows it is there.
 class Notification final : public QWidget, public RoledWidget {
 public:
     Notification(QWidget* parent, const QString& text)
-        : QWidget(parent)
+        : QWidget(parent), RoledWidget(QAccessible::Notification)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         setAccessibleName(text);
         setGeometry(0, 0, 0, 0);
     }
-
-    QAccessible::Role accessibleRole() const override { return QAccessible::Notification; }
 };
 
 }  // namespace
+
+QAccessible::Role accessibleRole(Role role)
+{
+    switch (role) {
+    case Role::Window: return QAccessible::Window;
+    case Role::Dialog: return QAccessible::Dialog;
+    case Role::PushButton: return QAccessible::Button;
+    case Role::StaticText: return QAccessible::StaticText;
+    case Role::Graphic: return QAccessible::Graphic;
+    case Role::Separator: return QAccessible::Separator;
+    }
+    return QAccessible::Client;
+}
 
 void installAccessibleRoles()
 {

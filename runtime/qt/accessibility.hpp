@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader is told beyond what Qt guesses from a widget's class:
-// the roles of our own widget classes, and spoken announcements.
+// the roles the plan gives the windows and controls, and spoken announcements.
 #pragma once
+
+#include "runtime/controlkinds.hpp"
 
 #include <QAccessible>
 #include <QPointer>
@@ -11,14 +13,22 @@ class QWidget;
 
 namespace rt::qt {
 
-// A widget whose accessible role is its own rather than its base class's
+// What Qt calls a role of the plan's.
+QAccessible::Role accessibleRole(Role role);
+
+// A widget whose accessible role is the plan's rather than its base class's
 // (Qt calls every plain QWidget a "filler").
 class RoledWidget {
 public:
-    virtual QAccessible::Role accessibleRole() const = 0;
+    explicit RoledWidget(Role role) : m_role(rt::qt::accessibleRole(role)) {}
+    explicit RoledWidget(QAccessible::Role role) : m_role(role) {}
+    QAccessible::Role accessibleRole() const { return m_role; }
 
 protected:
     ~RoledWidget() = default;
+
+private:
+    QAccessible::Role m_role;
 };
 
 // Has Qt build the accessible side of every RoledWidget with its role.

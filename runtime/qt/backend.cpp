@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/qt/backend.hpp"
 
-#include "runtime/controlkinds.hpp"
-#include "runtime/geometry.hpp"
 #include "runtime/qt/accessibility.hpp"
 #include "runtime/qt/controls.hpp"
+#include "runtime/qt/fonts.hpp"
 #include "runtime/qt/nodisplay.hpp"
 #include "runtime/qt/options.hpp"
 #include "runtime/qt/platform.hpp"
@@ -13,7 +12,6 @@
 #include "runtime/resources.hpp"
 #include "runtime/runtime.hpp"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QCloseEvent>
@@ -71,51 +69,42 @@ bool onWindowSystem()
 }
 
 // The top-level widget of a loaded form. Qt gives default and cancel buttons
-// only inside QDialog, so every form window handles them itself.
+// only inside QDialog, so every form window hands Enter and Esc to the core.
 class FormWidget final : public QWidget, public RoledWidget {
 public:
-    FormWidget(const FormDesign& design, WindowEvents& events)
-        : m_events(&events), m_dialog(design.border == BorderStyle::FixedDialog)
+    FormWidget(const WindowPlan& plan, WindowEvents& events)
+        : RoledWidget(plan.role), m_events(&events), m_dialog(plan.role == Role::Dialog)
     {
         Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                 | Qt::WindowCloseButtonHint;
         // A fixed dialog stays off the taskbar: a tool window, which some window
         // managers keep off by themselves, and the request in showEvent.
-        flags |= design.border == BorderStyle::FixedDialog ? Qt::Tool : Qt::Window;
+        flags |= m_dialog ? Qt::Tool : Qt::Window;
         setWindowFlags(flags);
         setAttribute(Qt::WA_DeleteOnClose);
-        setObjectName(fromUtf8(design.name));
-        setWindowTitle(fromDesign(design.caption));
-        const int w = toWholePixels(design.clientWidth);
-        const int h = toWholePixels(design.clientHeight);
-        setFixedSize(w, h);
-        if (design.left && design.top)
-            setGeometry(toWholePixels(*design.left), toWholePixels(*design.top), w, h);
+        setObjectName(fromUtf8(plan.name));
+        setWindowTitle(fromUtf8(plan.title));
+        setFixedSize(plan.clientWidth, plan.clientHeight);
+        if (plan.origin)
+            setGeometry(plan.origin->x, plan.origin->y, plan.clientWidth, plan.clientHeight);
     }
 
     // After this the window tells the core nothing more: it is being unloaded.
     void detach() noexcept { m_events = nullptr; }
     WindowEvents* events() const noexcept { return m_events; }
 
-    // A screen reader calls a main window a frame and a fixed dialog a dialog.
-    QAccessible::Role accessibleRole() const override { return m_dialog ? QAccessible::Dialog : QAccessible::Window; }
-
-    std::vector<QWidget*> controls;  // parallel to the design's controls; children of this
-    QPointer<QAbstractButton> defaultButton;
-    QPointer<QAbstractButton> cancelButton;
+    std::vector<QWidget*> controls;  // parallel to the plan's controls; children of this
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
+        // Here only when no focused button took the key.
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         const bool escape = event->key() == Qt::Key_Escape;
-        QAbstractButton* target = enter ? defaultButton.data() : escape ? cancelButton.data() : nullptr;
-        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-            if (target && target->isVisible() && target->isEnabled()) {
-                target->click();
-                return;
-            }
-        }
+        const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+        if ((enter || escape) && plain && m_events
+            && m_events->dialogKey(enter ? DialogKey::Enter : DialogKey::Escape))
+            return;
         QWidget::keyPressEvent(event);
     }
 
@@ -144,7 +133,7 @@ private:
 class QtWindow final : public NativeWindow {
 public:
     QtWindow(const WindowPlan& plan, WindowEvents& events)
-        : m_design(plan.design), m_widget(new FormWidget(plan.design, events))  // owned by Qt: deletes itself on close
+        : m_widget(new FormWidget(plan, events))  // owned by Qt: deletes itself on close
     {
     }
 
@@ -152,28 +141,24 @@ public:
     void build(const WindowPlan& plan)
     {
         FormWidget* window = m_widget;
-        const auto& controls = plan.design.controls;
-        window->controls.reserve(controls.size());
-        for (std::size_t i = 0; i < controls.size(); ++i) {
-            const ControlDesign& c = controls[i];
-            QWidget* widget = qtKind(c.kind).create(c, window, [window, i] {
+        window->controls.reserve(plan.controls.size());
+        for (std::size_t i = 0; i < plan.controls.size(); ++i) {
+            const ControlPlan& c = plan.controls[i];
+            m_kinds.push_back(&qtWidget(c.widget));
+            window->controls.push_back(m_kinds.back()->create(c, window, [window, i] {
                 if (WindowEvents* e = window->events())
                     e->clicked(i);
-            });
-            window->controls.push_back(widget);
-            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                if (c.isDefault)
-                    window->defaultButton = button;
-                if (c.isCancel)
-                    window->cancelButton = button;
-            }
+            }));
         }
+        if (plan.defaultControl)
+            makeDefaultButton(window->controls[*plan.defaultControl]);
         for (const std::size_t i : plan.stacking)
             window->controls[i]->raise();
         for (std::size_t k = 1; k < plan.focusOrder.size(); ++k)
             QWidget::setTabOrder(window->controls[plan.focusOrder[k - 1]], window->controls[plan.focusOrder[k]]);
-        if (!plan.focusOrder.empty())
-            window->controls[plan.focusOrder.front()]->setFocus(Qt::OtherFocusReason);
+        // Shown again, Qt gives the focus back to the control that had it.
+        if (plan.firstFocus)
+            window->controls[*plan.firstFocus]->setFocus(Qt::OtherFocusReason);
     }
 
     ~QtWindow() override
@@ -189,7 +174,7 @@ public:
     HRESULT show() override
     {
         if (!m_widget)
-            return controlError(err::ObjectUnloaded);
+            return kRefusedByWindowSystem;
         const bool wasVisible = m_widget->isVisible();
         m_widget->show();
         if (wasVisible)
@@ -211,47 +196,33 @@ public:
 
     HRESULT caption(std::size_t control, std::string& out) const override
     {
-        QWidget* w = widget(control);
-        if (!w)
-            return controlError(err::ObjectNotSet);
-        const QtControlKind& kind = qtKind(m_design.controls[control].kind);
-        if (!kind.caption)
-            return controlError(err::NotSupported);
-        out = toUtf8(kind.caption(w));
+        if (!m_widget)
+            return kRefusedByWindowSystem;
+        out = toUtf8(m_kinds[control]->caption(m_widget->controls[control]));
         return 0;
     }
 
-    HRESULT setCaption(std::size_t control, std::string_view text) override
+    HRESULT setCaption(std::size_t control, const Caption& caption) override
     {
-        QWidget* w = widget(control);
-        if (!w)
-            return controlError(err::ObjectNotSet);
-        const QtControlKind& kind = qtKind(m_design.controls[control].kind);
-        if (!kind.setCaption)
-            return controlError(err::NotSupported);
-        kind.setCaption(w, fromUtf8(text));
+        if (!m_widget)
+            return kRefusedByWindowSystem;
+        m_kinds[control]->setCaption(m_widget->controls[control], caption);
         return 0;
     }
 
     HRESULT setVisible(std::size_t control, bool visible) override
     {
-        QWidget* w = widget(control);
-        if (!w)
-            return controlError(err::ObjectNotSet);
-        w->setVisible(visible);
+        if (!m_widget)
+            return kRefusedByWindowSystem;
+        m_widget->controls[control]->setVisible(visible);
         return 0;
     }
 
     void announce(std::string_view text) override { m_announcer.announce(m_widget, fromUtf8(text)); }
 
 private:
-    QWidget* widget(std::size_t control) const
-    {
-        return m_widget && control < m_widget->controls.size() ? m_widget->controls[control] : nullptr;
-    }
-
-    const FormDesign& m_design;
-    QPointer<FormWidget> m_widget;
+    QPointer<FormWidget> m_widget;  // gone only once the window system has closed it
+    std::vector<const QtWidgetKind*> m_kinds;  // each control's row
     Announcer m_announcer;
 };
 
@@ -309,13 +280,20 @@ QtBackend::QtBackend(const ProjectHeader& project, int& argc, char** argv)
 
 QtBackend::~QtBackend() = default;
 
+bool QtBackend::hasFontFamily(std::string_view family) const
+{
+    if (m_families.isEmpty())
+        m_families = installedFamilies();
+    return hasFamily(m_families, family);
+}
+
 std::unique_ptr<NativeWindow> QtBackend::createWindow(const WindowPlan& plan, WindowEvents& events)
 {
     // Before the first widget, which waits for the session bus (see the
     // constructor): the fonts load in that wait instead of in the first paint.
     // A later window has no such wait to fill, nor has a start offscreen.
     if (std::exchange(m_preloadFonts, false))
-        preloadCaptionFonts(plan.design);
+        preloadCaptionFonts(plan);
     auto window = std::make_unique<QtWindow>(plan, events);
     window->build(plan);
     return window;

@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/qt/controls.hpp"
 
-#include "runtime/controlkinds.hpp"
-#include "runtime/geometry.hpp"
-#include "runtime/icondir.hpp"
 #include "runtime/metafile.hpp"
 #include "runtime/metafiledraw.hpp"
 #include "runtime/qt/accessibility.hpp"
 #include "runtime/qt/fonts.hpp"
+#include "runtime/qt/label.hpp"
 #include "runtime/qt/metafilepainter.hpp"
 #include "runtime/qt/text.hpp"
 #include "runtime/resources.hpp"
 
-#include <QEvent>
 #include <QBuffer>
 #include <QByteArray>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
@@ -37,9 +36,8 @@ namespace rt::qt {
 
 namespace {
 
-QRect pixelRect(const ControlDesign& c)
+QRect toQRect(PixelRect r)
 {
-    const PixelRect r = controlRect(c);
     return QRect(r.x, r.y, r.width, r.height);
 }
 
@@ -48,11 +46,38 @@ QColor toColor(Rgb rgb)
     return QColor(rgb.r, rgb.g, rgb.b);
 }
 
+Qt::Alignment horizontalAlignment(Alignment alignment)
+{
+    switch (alignment) {
+    case Alignment::Center: return Qt::AlignHCenter;
+    case Alignment::Right: return Qt::AlignRight;
+    case Alignment::Left: break;
+    }
+    return Qt::AlignLeft;
+}
+
+void setSunken(QFrame* frame)
+{
+    frame->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    frame->setLineWidth(kSunkenFramePixels);
+}
+
 // A button whose access key clicks at once, as the keyboard's other ways do,
 // instead of Qt's animated click that lands a tenth of a second later.
-class CommandButton final : public QPushButton {
+class CommandButton final : public QPushButton, public RoledWidget {
 public:
-    using QPushButton::QPushButton;
+    CommandButton(QWidget* parent, const ControlPlan& plan)
+        : QPushButton(fromUtf8(plan.caption.text), parent), RoledWidget(plan.role)
+    {
+    }
+
+    // The window's default button stays so with the focus elsewhere; Qt
+    // keeps that only inside a QDialog.
+    void makeWindowDefault()
+    {
+        m_windowDefault = true;
+        setDefault(true);
+    }
 
 protected:
     bool event(QEvent* e) override
@@ -65,6 +90,16 @@ protected:
         }
         return QPushButton::event(e);
     }
+
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QPushButton::focusOutEvent(e);
+        if (m_windowDefault)
+            setDefault(true);
+    }
+
+private:
+    bool m_windowDefault = false;
 };
 
 // An image box: a vector picture stretched to fill the box. It is rendered
@@ -73,13 +108,11 @@ protected:
 // it again costs a copy rather than a redraw.
 class ImageBox final : public QWidget, public RoledWidget {
 public:
-    ImageBox(QWidget* parent, std::optional<Metafile> picture)
-        : QWidget(parent), m_picture(std::move(picture))
+    ImageBox(QWidget* parent, const ControlPlan& plan)
+        : QWidget(parent), RoledWidget(plan.role), m_picture(loadMetafileResource(plan.picture))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-
-    QAccessible::Role accessibleRole() const override { return QAccessible::Graphic; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -108,23 +141,31 @@ private:
     QSize m_renderedFor;
 };
 
-// A picture box that sizes itself to its icon, inside a sunken border.
+// The plan's image of an .ico resource.
+QImage loadIcon(const IconSource& source)
+{
+    const std::span<const std::uint8_t> ico = resource(source.resource);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(ico.data()),
+                                                     static_cast<qsizetype>(ico.size()));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    const int index = static_cast<int>(source.image);
+    if (index > 0 && !reader.jumpToImage(index))
+        return {};
+    return reader.read();
+}
+
+// A picture box: an icon at its own size inside a sunken frame.
 class PictureBox final : public QFrame, public RoledWidget {
 public:
-    PictureBox(QWidget* parent, QImage image)
-        : QFrame(parent), m_image(std::move(image))
+    PictureBox(QWidget* parent, const ControlPlan& plan)
+        : QFrame(parent), RoledWidget(plan.role), m_image(loadIcon(plan.icon))
     {
-        setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-        setLineWidth(2);
+        if (plan.frame == Frame::Sunken)
+            setSunken(this);
     }
-
-    QSize sizeHint() const override
-    {
-        const int border = 2 * frameWidth();
-        return m_image.isNull() ? QSize(border, border) : m_image.size() + QSize(border, border);
-    }
-
-    QAccessible::Role accessibleRole() const override { return QAccessible::Graphic; }
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -138,157 +179,122 @@ private:
     QImage m_image;
 };
 
-// A straight line. Horizontal and vertical lines fill exactly the pixels the
-// core's rule gives them; a slanted line is drawn between its two points,
-// given relative to the widget's own corner.
+// A straight line: a horizontal or vertical one fills its box; a slanted one
+// is drawn between the plan's two points with a flat pen.
 class LineControl final : public QWidget, public RoledWidget {
 public:
-    LineControl(QWidget* parent, QLineF line, QColor color, int width)
-        : QWidget(parent), m_line(line), m_color(color), m_width(width)
+    LineControl(QWidget* parent, const ControlPlan& plan)
+        : QWidget(parent), RoledWidget(plan.role), m_color(toColor(plan.foreground)), m_width(plan.lineWidth)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (plan.slanted)
+            m_line = QLineF(plan.lineFrom.x, plan.lineFrom.y, plan.lineTo.x, plan.lineTo.y);
     }
-
-    QAccessible::Role accessibleRole() const override { return QAccessible::Separator; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        if (m_line.isNull()) {
+        if (!m_line) {
             painter.fillRect(rect(), m_color);
             return;
         }
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(m_color, m_width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(m_line);
+        painter.drawLine(*m_line);
     }
 
 private:
-    QLineF m_line;  // null for a horizontal or vertical line, which fills the widget
+    std::optional<QLineF> m_line;  // none: horizontal or vertical
     QColor m_color;
     int m_width;
 };
 
-// The icon's 32 x 32 image with the most colours, as a picture box shows it.
-QImage loadIcon(std::string_view name)
+void applyCommon(QWidget* w, const ControlPlan& c)
 {
-    const std::span<const std::uint8_t> ico = resource(name);
-    const std::optional<IconEntry> entry = richestIconImage(ico, 32);
-    if (!entry)
-        return {};
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(ico.data()),
-                                                     static_cast<qsizetype>(ico.size()));
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    const int index = static_cast<int>(entry->index);
-    if (index > 0 && !reader.jumpToImage(index))
-        return {};
-    return reader.read();
-}
-
-void applyCommon(QWidget* w, const ControlDesign& c)
-{
-    w->setObjectName(fromUtf8(controlObjectName(c)));
+    w->setObjectName(fromUtf8(c.name));
+    w->setGeometry(toQRect(c.rect));
     if (!c.accessibleName.empty())
-        w->setAccessibleName(fromDesign(c.accessibleName));
-    w->setFont(resolveFont(c.font));
-    if (c.foreColor) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::WindowText, toColor(*c.foreColor));
-        pal.setColor(QPalette::ButtonText, toColor(*c.foreColor));
-        w->setPalette(pal);
-    }
-    const bool takesFocus = kindInfo(c.kind).focusable && c.tabIndex >= 0;
-    w->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+        w->setAccessibleName(fromUtf8(c.accessibleName));
+    if (c.widget == Widget::Text || c.widget == Widget::Button)
+        w->setFont(toQFont(c.font));
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, toColor(c.foreground));
+    pal.setColor(QPalette::ButtonText, toColor(c.foreground));
+    w->setPalette(pal);
+    w->setFocusPolicy(c.focusable ? Qt::StrongFocus : Qt::NoFocus);
+    w->setEnabled(c.enabled);
     w->setVisible(c.visible);
 }
 
-QWidget* makeLabel(const ControlDesign& c, QWidget* parent, std::function<void()>)
+QWidget* makeText(const ControlPlan& c, QWidget* parent, std::function<void()>)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(fromDesign(c.caption));
-    const Qt::Alignment horizontal = c.alignment == Alignment::Center ? Qt::AlignHCenter
-                                     : c.alignment == Alignment::Right ? Qt::AlignRight
-                                                                        : Qt::AlignLeft;
-    label->setAlignment(horizontal | Qt::AlignTop);
+    auto* label = new TextLabel(parent, c.role, c.font);
+    label->setCaption(c.caption);
+    label->setAlignment(horizontalAlignment(c.alignment) | Qt::AlignTop);
     label->setWordWrap(c.wordWrap);
     label->setAutoFillBackground(true);  // labels are opaque, as on the original forms
-    if (c.borderSingle) {
-        label->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-        label->setLineWidth(2);
-    }
-    label->setGeometry(pixelRect(c));
+    if (c.frame == Frame::Sunken)
+        setSunken(label);
     applyCommon(label, c);
     return label;
 }
 
-QWidget* makeButton(const ControlDesign& c, QWidget* parent, std::function<void()> clicked)
+QWidget* makeButton(const ControlPlan& c, QWidget* parent, std::function<void()> clicked)
 {
-    auto* button = new CommandButton(fromDesign(c.caption), parent);
-    // Enter presses the focused button as well as the form's default one.
+    auto* button = new CommandButton(parent, c);
+    // Enter presses the focused button as well as the window's default one.
     button->setAutoDefault(true);
-    button->setDefault(c.isDefault);
-    button->setGeometry(pixelRect(c));
     applyCommon(button, c);
-    QObject::connect(button, &QAbstractButton::clicked, button, [clicked = std::move(clicked)] { clicked(); });
+    if (c.clickable)
+        QObject::connect(button, &QAbstractButton::clicked, button, [clicked = std::move(clicked)] { clicked(); });
     return button;
 }
 
-QWidget* makeImage(const ControlDesign& c, QWidget* parent, std::function<void()>)
+QWidget* makeDrawing(const ControlPlan& c, QWidget* parent, std::function<void()>)
 {
-    auto* image = new ImageBox(parent, loadMetafileResource(c.picture));
-    image->setGeometry(pixelRect(c));
+    auto* image = new ImageBox(parent, c);
     applyCommon(image, c);
     return image;
 }
 
-QWidget* makePicture(const ControlDesign& c, QWidget* parent, std::function<void()>)
+QWidget* makeIcon(const ControlPlan& c, QWidget* parent, std::function<void()>)
 {
-    auto* picture = new PictureBox(parent, loadIcon(c.picture));
-    const QRect r = pixelRect(c);
-    picture->setGeometry(QRect(r.topLeft(), picture->sizeHint()));
+    auto* picture = new PictureBox(parent, c);
     applyCommon(picture, c);
     return picture;
 }
 
-QWidget* makeLine(const ControlDesign& c, QWidget* parent, std::function<void()>)
+QWidget* makeLine(const ControlPlan& c, QWidget* parent, std::function<void()>)
 {
-    const QColor color = c.foreColor ? toColor(*c.foreColor) : QColor(Qt::black);
-    // Inside-solid only moves a frame wider than one pixel inwards; a line
-    // draws the same either way, so c.insideSolid needs nothing here.
-    const PixelRect box = lineBox(c);
-    QLineF slanted;  // null for a horizontal or vertical line, which fills its box
-    if (!lineRect(c)) {
-        const QPointF origin(box.x, box.y);
-        slanted = QLineF(QPointF(toWholePixels(c.x1), toWholePixels(c.y1)) - origin,
-                         QPointF(toWholePixels(c.x2), toWholePixels(c.y2)) - origin);
-    }
-    auto* line = new LineControl(parent, slanted, color, c.lineWidth);
-    line->setGeometry(box.x, box.y, box.width, box.height);
+    auto* line = new LineControl(parent, c);
     applyCommon(line, c);
     return line;
 }
 
-QString labelCaption(const QWidget* w) { return static_cast<const QLabel*>(w)->text(); }
-void setLabelCaption(QWidget* w, const QString& text) { static_cast<QLabel*>(w)->setText(text); }
+QString textCaption(const QWidget* w) { return static_cast<const QLabel*>(w)->text(); }
+void setTextCaption(QWidget* w, const Caption& caption) { static_cast<TextLabel*>(w)->setCaption(caption); }
+// The button parses the marks itself: it underlines the key and answers Alt with it.
 QString buttonCaption(const QWidget* w) { return static_cast<const QAbstractButton*>(w)->text(); }
-void setButtonCaption(QWidget* w, const QString& text) { static_cast<QAbstractButton*>(w)->setText(text); }
+void setButtonCaption(QWidget* w, const Caption& caption) { static_cast<QAbstractButton*>(w)->setText(fromUtf8(caption.text)); }
 
-constexpr std::array kQtKinds{
-    QtControlKind{ControlKind::Image, &makeImage, nullptr, nullptr},
-    QtControlKind{ControlKind::PictureBox, &makePicture, nullptr, nullptr},
-    QtControlKind{ControlKind::Line, &makeLine, nullptr, nullptr},
-    QtControlKind{ControlKind::Label, &makeLabel, &labelCaption, &setLabelCaption},
-    QtControlKind{ControlKind::CommandButton, &makeButton, &buttonCaption, &setButtonCaption},
+constexpr std::array kQtWidgets{
+    QtWidgetKind{Widget::Text, &makeText, &textCaption, &setTextCaption},
+    QtWidgetKind{Widget::Button, &makeButton, &buttonCaption, &setButtonCaption},
+    QtWidgetKind{Widget::Drawing, &makeDrawing, nullptr, nullptr},
+    QtWidgetKind{Widget::Icon, &makeIcon, nullptr, nullptr},
+    QtWidgetKind{Widget::Line, &makeLine, nullptr, nullptr},
 };
 
 }  // namespace
 
-void preloadCaptionFonts(const FormDesign& design)
+void makeDefaultButton(QWidget* widget)
+{
+    if (auto* button = dynamic_cast<CommandButton*>(widget))
+        button->makeWindowDefault();
+}
+
+void preloadCaptionFonts(const WindowPlan& plan)
 {
     // The backing store's format and pixel ratio, so that the glyphs land in
     // the caches its paint reads; at scale 2 they are drawn twice as large.
@@ -296,20 +302,27 @@ void preloadCaptionFonts(const FormDesign& design)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         scratch.setDevicePixelRatio(screen->devicePixelRatio());
     QPainter painter(&scratch);
-    for (const ControlDesign& c : design.controls) {
-        if (c.visible && !c.caption.empty()) {
-            painter.setFont(resolveFont(c.font));
-            painter.drawText(0, 0, fromDesign(c.caption));
+    for (const ControlPlan& c : plan.controls) {
+        if (!c.visible || c.caption.shown.empty())
+            continue;
+        if (c.caption.runs.empty()) {
+            painter.setFont(toQFont(c.font));
+            painter.drawText(0, 0, fromUtf8(c.caption.shown));
+            continue;
+        }
+        for (const SmallCapsRun& run : c.caption.runs) {
+            painter.setFont(run.small ? smallCapsFont(c.font) : toQFont(c.font));
+            painter.drawText(0, 0, fromUtf8(run.text));
         }
     }
 }
 
-const QtControlKind& qtKind(ControlKind kind)
+const QtWidgetKind& qtWidget(Widget widget)
 {
-    for (const QtControlKind& k : kQtKinds)
-        if (k.kind == kind)
+    for (const QtWidgetKind& k : kQtWidgets)
+        if (k.widget == widget)
             return k;
-    throw std::invalid_argument("no widget for control kind " + std::to_string(static_cast<int>(kind)));
+    throw std::invalid_argument("no Qt widget for widget " + std::to_string(static_cast<int>(widget)));
 }
 
 }  // namespace rt::qt

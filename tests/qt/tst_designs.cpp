@@ -6,9 +6,9 @@
 #include "info/form2.hpp"
 #include "info/frmabout.hpp"
 #include "runtime/controlkinds.hpp"
-#include "runtime/qt/controls.hpp"
 #include "runtime/fonts.hpp"
-#include "runtime/qt/fonts.hpp"
+#include "runtime/plan.hpp"
+#include "runtime/qt/controls.hpp"
 #include "support/qttestruntime.hpp"
 #include "support/qtwindows.hpp"
 
@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace zanfiro;
 
@@ -34,6 +35,16 @@ std::unique_ptr<rt::Form> makeForm(const QString& name)
     return std::make_unique<Form2>();
 }
 
+// What the core planned for a control of a loaded form.
+const rt::ControlPlan& controlPlan(testing::QtTestRuntime& runtime, const QString& form, const QString& control)
+{
+    const rt::WindowPlan& plan = runtime.backend().window(form.toStdString())->plan();
+    for (const rt::ControlPlan& c : plan.controls)
+        if (QString::fromStdString(c.name) == control)
+            return c;
+    throw std::invalid_argument("no control " + control.toStdString());
+}
+
 }  // namespace
 
 class DesignsTest : public QObject {
@@ -45,12 +56,13 @@ private slots:
     void controlHasDesignedPixels();
     void controlHasDesignedFont_data();
     void controlHasDesignedFont();
+    void smallCapitalsDrawAsQtDrawsThem();
     void longTextsDecodeToTheQuotedTexts();
     void labelAlignsAndWrapsAsDesigned_data();
     void labelAlignsAndWrapsAsDesigned();
     void controlsStackAsTheCoreOrdersThem_data();
     void controlsStackAsTheCoreOrdersThem();
-    void unknownControlKindIsAClearError();
+    void unknownWidgetIsAClearError();
     void separatorIsEtched();
 };
 
@@ -177,18 +189,49 @@ void DesignsTest::controlHasDesignedFont()
     f->load();
     QWidget* w = testing::formWidget(form.toLatin1())->findChild<QWidget*>(control);
     QVERIFY(w);
+    const rt::ControlPlan& plan = controlPlan(runtime, form, control);
+    QCOMPARE(plan.font.pixelSize, pixelSize);
+    QCOMPARE(plan.font.bold, bold);
     QCOMPARE(w->font().pixelSize(), pixelSize);
-    QCOMPARE(w->font().bold(), bold);
     if (color.isValid())
         QCOMPARE(w->palette().color(QPalette::WindowText), color);
-    // Where the designed face is installed it is used; otherwise the substitute.
-    const QString designed = w->font().families().value(0);
-    if (!QFontDatabase::hasFamily(designed) || designed == family)
-        QCOMPARE(QFontInfo(w->font()).family(), family);
+    // The widget draws with the family the plan gives, as the font
+    // database matched it, not merely one that is installed.
+    const QString planned = plan.font.family.empty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
+                                                     : QString::fromStdString(plan.font.family);
+    QCOMPARE(QFontInfo(w->font()).family(), planned);
     QCOMPARE(QFontInfo(w->font()).bold(), bold);
-    // Copperplate has no lowercase: its stand-in draws small capitals.
-    if (control == "Label4" && family == "DejaVu Serif")
-        QCOMPARE(w->font().capitalization(), QFont::SmallCaps);
+    // And the plan picks the stand-in this machine should draw with.
+    if (!QFontDatabase::families().contains(family))
+        QSKIP(qPrintable(family + " is not installed here (scripts/setup.sh installs it)"));
+    QCOMPARE(planned, family);
+    // Copperplate has no lowercase: its stand-in draws small capitals, from
+    // the plan's runs rather than Qt's own.
+    QCOMPARE(!plan.caption.runs.empty(), control == "Label4");
+    QCOMPARE(w->font().capitalization(), QFont::MixedCase);
+}
+
+// The small capitals drawn from the plan's runs look exactly as Qt's own
+// small capitals of the same font, with which the label was drawn before.
+void DesignsTest::smallCapitalsDrawAsQtDrawsThem()
+{
+    testing::QtTestRuntime runtime;
+    Form1 main;
+    main.load();
+    auto* label = testing::formWidget("Form1")->findChild<QLabel*>("Label4");
+    QVERIFY(label);
+    QVERIFY(!controlPlan(runtime, "Form1", "Label4").caption.runs.empty());
+    QLabel qtOwn(label->text());
+    qtOwn.setFixedSize(label->size());
+    qtOwn.setAlignment(label->alignment());
+    qtOwn.setAutoFillBackground(true);
+    qtOwn.setPalette(label->palette());
+    QFont font = label->font();
+    font.setCapitalization(QFont::SmallCaps);
+    qtOwn.setFont(font);
+    const QImage drawn = label->grab().toImage();
+    QVERIFY(drawn.pixel(10, 10) != drawn.pixel(0, 0));  // the capital Z has ink
+    QCOMPARE(drawn, qtOwn.grab().toImage());
 }
 
 void DesignsTest::longTextsDecodeToTheQuotedTexts()
@@ -268,12 +311,12 @@ void DesignsTest::controlsStackAsTheCoreOrdersThem()
     QCOMPARE(stacked, expected);
 }
 
-void DesignsTest::unknownControlKindIsAClearError()
+void DesignsTest::unknownWidgetIsAClearError()
 {
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rt::qt::qtKind(static_cast<rt::ControlKind>(99)));
-    // Every kind the core knows has a widget.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rt::qt::qtWidget(static_cast<rt::Widget>(99)));
+    // Every widget the core's kinds use has a row.
     for (const rt::ControlKindInfo& kind : rt::kControlKinds)
-        QCOMPARE(rt::qt::qtKind(kind.kind).kind, kind.kind);
+        QCOMPARE(rt::qt::qtWidget(kind.widget).widget, kind.widget);
 }
 
 // The two lines of the instructions window make one etched edge: a grey row

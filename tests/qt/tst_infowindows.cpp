@@ -56,11 +56,12 @@ private slots:
     void repeatedOpeningLeavesOneWindow();
     void aboutOpensAtItsPlaceWithFocusOnOK();
     void reopeningRebuildsFromTheDesign();
+    void aWindowShownAgainFocusesItsLastControl();
     void windowsAreIndependentAndMainStaysUsable();
     void chiudiClosesEveryWindowWithStatusZero();
     void closingMainFromFrameLeavesOthersUntilLastCloses();
     void failingShowIsReportedAndNextPressWorks();
-    void defaultAndCancelKeysPassOverAHiddenOrDisabledButton();
+    void defaultAndCancelKeysPassOverAHiddenButton();
     void keysOnTheIconPressOK_data();
     void keysOnTheIconPressOK();
 
@@ -190,6 +191,35 @@ void InfoWindowsTest::reopeningRebuildsFromTheDesign()
     QCOMPARE(windowOf("frmAbout")->focusWidget(), controlOf("frmAbout", "cmdOK"));
 }
 
+// Shown or activated again, a window gives the focus back to the control
+// that had it when the player left it; only a new window starts on OK.
+void InfoWindowsTest::aWindowShownAgainFocusesItsLastControl()
+{
+    openAbout();
+    QWidget* about = windowOf("frmAbout");
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(about->focusWidget(), Qt::Key_Tab);  // OK, then the icon
+    QTest::keyClick(about->focusWidget(), Qt::Key_Tab);  // then System Info
+    QWidget* sysInfo = controlOf("frmAbout", "cmdSysInfo");
+    QCOMPARE(QApplication::focusWidget(), sysInfo);
+
+    QWidget* main = windowOf("Form1");
+    const auto leaveForTheMainWindow = [main] {
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QCOMPARE(QApplication::focusWidget()->window(), main);
+    };
+    leaveForTheMainWindow();
+    openAbout();  // "Come si gioca?" shows the open window again
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QCOMPARE(QApplication::focusWidget(), sysInfo);
+
+    leaveForTheMainWindow();
+    about->activateWindow();  // as a click on its frame would
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QCOMPARE(QApplication::focusWidget(), sysInfo);
+}
+
 void InfoWindowsTest::windowsAreIndependentAndMainStaysUsable()
 {
     m_runtime->play({7, 0, 0, 1, 1, 1});
@@ -272,14 +302,13 @@ void InfoWindowsTest::failingShowIsReportedAndNextPressWorks()
     QCOMPARE(visibleWindows("frmAbout"), 0);
 }
 
-// Enter and Esc press OK only while it can be pressed: hidden by a
-// procedure, or disabled, it is passed over and the window stays open.
-void InfoWindowsTest::defaultAndCancelKeysPassOverAHiddenOrDisabledButton()
+// Enter and Esc press OK only while it shows: hidden by a procedure, it is
+// passed over and the window stays open.
+void InfoWindowsTest::defaultAndCancelKeysPassOverAHiddenButton()
 {
     openAbout();
-    QWidget* about = windowOf("frmAbout");
     QWidget* icon = controlOf("frmAbout", "picIcon");
-    QVERIFY(about && icon);
+    QVERIFY(icon);
 
     m_runtime->runtime().invoke([] { rt::defaultInstance<frmAbout>()->cmdOK.setVisible(false); });
     icon->setFocus();
@@ -288,12 +317,6 @@ void InfoWindowsTest::defaultAndCancelKeysPassOverAHiddenOrDisabledButton()
     QCOMPARE(visibleWindows("frmAbout"), 1);
 
     m_runtime->runtime().invoke([] { rt::defaultInstance<frmAbout>()->cmdOK.setVisible(true); });
-    controlOf("frmAbout", "cmdOK")->setEnabled(false);
-    QTest::keyClick(icon, Qt::Key_Escape);
-    QTest::keyClick(icon, Qt::Key_Return);
-    QCOMPARE(visibleWindows("frmAbout"), 1);
-
-    controlOf("frmAbout", "cmdOK")->setEnabled(true);
     QTest::keyClick(icon, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(visibleWindows("frmAbout"), 0);
