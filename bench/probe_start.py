@@ -18,9 +18,11 @@ runs the program (Python's Popen returns once exec has succeeded); MAPPED, its
 first top-level window of some size mapped (MapNotify on the root); FIRST, the
 first look whose corner is no longer the black of the root behind it; FINAL,
 the look that saw the image's last change. CHANGES is how many different
-images the looks saw; CPU the time the program's threads had spent on a CPU
-at the last change, and RUNQ the time they had spent ready to run, waiting
-for a CPU (what other processes, this one too, took from it); PROBE_CPU and XVFB_CPU what this script and the X server
+images the looks saw; CPU the time all the program's threads, ended ones
+too, spent on a CPU until it was ended after the settle time (idle, it
+spends none); RUNQ the time its threads still running at the last change had
+spent by then ready to run but waiting for a CPU (what other processes, this
+one too, took from it); PROBE_CPU and XVFB_CPU what this script and the X server
 spent on a CPU during the whole run (the polling's share of a busy machine);
 LOOKS the number of images read.
 """
@@ -106,7 +108,7 @@ def main():
         corner = (4 * width + 4) * 4
         last = first = changed = None
         changes = looks = 0
-        cpu_at_change = runq_at_change = 0
+        runq_at_change = 0
         tick = mapped
         while True:
             data = x.image(window, 0, 0, width, height)
@@ -119,7 +121,7 @@ def main():
                 if digest != last:
                     last, changed = digest, now
                     changes += 1
-                    cpu_at_change, runq_at_change = schedstat(proc.pid)
+                    runq_at_change = schedstat(proc.pid)[1]
             if changed is not None and now - changed >= settle_ns:
                 break
             if now > deadline or proc.poll() is not None:
@@ -136,10 +138,14 @@ def main():
         sys.exit("probe: no window mapped in 20 s")
     finally:
         proc.terminate()
-        proc.wait()
+        # The kernel's account of the whole process: /proc/PID/task no longer
+        # lists a thread that has ended (such as Zanfiro's fontconfig loader).
+        usage = os.wait4(proc.pid, 0)[2]
+        proc.returncode = 0
+    cpu_ms = (usage.ru_utime + usage.ru_stime) * 1e3
     ms = lambda t: (t - start) / 1e6
     print(f"{ms(execed):.2f} {ms(mapped):.2f} {ms(first if first else changed):.2f} {ms(changed):.2f} "
-          f"{changes} {cpu_at_change / 1e6:.1f} {runq_at_change / 1e6:.1f} {probe_cpu / 1e6:.1f} {server_cpu / 1e6:.1f} {looks}")
+          f"{changes} {cpu_ms:.1f} {runq_at_change / 1e6:.1f} {probe_cpu / 1e6:.1f} {server_cpu / 1e6:.1f} {looks}")
 
 
 if __name__ == "__main__":

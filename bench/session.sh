@@ -14,9 +14,9 @@ session_launcher_pid=""
 session_tools() {
     local tool
     for tool in dbus-daemon dbus-send; do
-        command -v "$tool" >/dev/null 2>&1 || { echo "$session_caller: $tool is not installed" >&2; return 1; }
+        command -v "$tool" >/dev/null 2>&1 || { echo "${session_caller:-bench}: $tool is not installed" >&2; return 1; }
     done
-    [ -x "$session_launcher" ] || { echo "$session_caller: $session_launcher is not installed (at-spi2-core)" >&2; return 1; }
+    [ -x "$session_launcher" ] || { echo "${session_caller:-bench}: $session_launcher is not installed (at-spi2-core)" >&2; return 1; }
 }
 
 start_session() {
@@ -27,7 +27,7 @@ start_session() {
         [ -s "$address" ] && break
         sleep 0.05
     done
-    [ -s "$address" ] || { echo "$session_caller: the session bus did not start" >&2; cat "$dir/bus.log" >&2; exit 1; }
+    [ -s "$address" ] || { echo "${session_caller:-bench}: the session bus did not start" >&2; cat "$dir/bus.log" >&2; exit 1; }
     DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address")
     export DBUS_SESSION_BUS_ADDRESS
     "$session_launcher" --launch-immediately >"$dir/launcher.log" 2>&1 &
@@ -38,7 +38,7 @@ start_session() {
             2>/dev/null | grep -q 'unix:' && return 0
         sleep 0.05
     done
-    echo "$session_caller: the accessibility bus did not start" >&2
+    echo "${session_caller:-bench}: the accessibility bus did not start" >&2
     cat "$dir/launcher.log" >&2
     exit 1
 }

@@ -18,8 +18,8 @@
 # mapped (MapNotify on the root), first painted (its corner no longer the
 # black of the root behind it) and showing its final picture (its whole image
 # unchanged for 300 ms after its last change); then reads Rss and Pss from
-# /proc/PID/smaps_rollup and the CPU time its threads have used, which a busy
-# machine changes least. Prints the medians, the ratios Zanfiro / baseline,
+# /proc/PID/smaps_rollup and, once it is ended, the CPU time all its threads
+# used, ended ones too, which a busy machine changes least. Prints the medians, the ratios Zanfiro / baseline,
 # and the quartiles of the final picture's times.
 
 set -u -o pipefail

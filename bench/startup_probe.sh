@@ -13,9 +13,9 @@
 # goes first changing every run. Each run (bench/probe_start.py) times, from
 # just before the process starts, its exec, its main window mapped, the first
 # painted look and the look that saw the last change, and counts the
-# different images seen; it also reads the CPU time the program had used by
-# its last change and how long its threads had waited for a CPU, and what
-# the polling cost this script and the X server.
+# different images seen; it also reads the CPU time all the program's
+# threads used (ended ones too), how long they had waited for a CPU by the
+# last change, and what the polling cost this script and the X server.
 # Prints the medians, the ratios Zanfiro / baseline, the quartiles of the
 # final picture's times and the machine's load before and after.
 
@@ -131,7 +131,7 @@ for case in $cases; do
     row "first paint (ms)" 3
     row "final picture (ms)" 4
     row "images seen" 5
-    row "CPU by final (ms)" 6
+    row "CPU (ms)" 6
     row "waiting for CPU (ms)" 7
     row "probe's CPU (ms)" 8
     row "Xvfb's CPU (ms)" 9
