@@ -271,8 +271,9 @@ def main():
         # Time on a CPU, what a busy machine changes least: from the kernel's
         # account of the whole process, since /proc/PID/task no longer lists
         # a thread that has ended (such as Zanfiro's fontconfig loader).
-        usage = os.wait4(proc.pid, 0)[2]
-        proc.returncode = 0
+        if proc.returncode is None:  # not yet reaped by a poll() that found it gone
+            usage = os.wait4(proc.pid, 0)[2]
+            proc.returncode = 0
     cpu_ms = (usage.ru_utime + usage.ru_stime) * 1e3
     fields = [(mapped - start) / 1e6, (painted - start) / 1e6, memory["Rss"], memory["Pss"], cpu_ms]
     if settle_ns is not None:

@@ -140,8 +140,9 @@ def main():
         proc.terminate()
         # The kernel's account of the whole process: /proc/PID/task no longer
         # lists a thread that has ended (such as Zanfiro's fontconfig loader).
-        usage = os.wait4(proc.pid, 0)[2]
-        proc.returncode = 0
+        if proc.returncode is None:  # not yet reaped by a poll() that found it gone
+            usage = os.wait4(proc.pid, 0)[2]
+            proc.returncode = 0
     cpu_ms = (usage.ru_utime + usage.ru_stime) * 1e3
     ms = lambda t: (t - start) / 1e6
     print(f"{ms(execed):.2f} {ms(mapped):.2f} {ms(first if first else changed):.2f} {ms(changed):.2f} "
