@@ -6,7 +6,8 @@ and bench/startup_wine.sh.
     measure_start.py [--final SETTLE_MS] PROGRAM [ARGS...]
 
 Prints "MAPPED_MS PAINTED_MS RSS_KB PSS_KB CPU_MS", times from just before the
-process starts; CPU_MS is the time its threads have spent on a CPU by then.
+process starts; CPU_MS is the time all its threads, ended ones too, spent on a
+CPU until it was ended, just after the measure (idle, it spends none).
 Mapped: the first top-level window of some size is mapped (MapNotify on the
 root). Painted: its corner is no longer the black of the root behind it;
 with --final, the window shows its final picture: the moment its whole image
@@ -258,11 +259,6 @@ def main():
                 time.sleep(0.0005)
             painted = time.monotonic_ns()
         memory = {}
-        # Time on a CPU so far, all threads: what a busy machine changes least.
-        cpu_ns = 0
-        for task in os.listdir(f"/proc/{proc.pid}/task"):
-            with open(f"/proc/{proc.pid}/task/{task}/schedstat") as f:
-                cpu_ns += int(f.read().split()[0])
         with open(f"/proc/{proc.pid}/smaps_rollup") as f:
             for line in f:
                 key, _, rest = line.partition(":")
@@ -272,11 +268,18 @@ def main():
         sys.exit("measure: no window mapped in 20 s")
     finally:
         proc.terminate()
-        proc.wait()
-    fields = [(mapped - start) / 1e6, (painted - start) / 1e6, memory["Rss"], memory["Pss"], cpu_ns / 1e6]
+        # Time on a CPU, what a busy machine changes least: from the kernel's
+        # account of the whole process, since /proc/PID/task no longer lists
+        # a thread that has ended (such as Zanfiro's fontconfig loader).
+        if proc.returncode is None:  # not yet reaped by a poll() that found it gone
+            usage = os.wait4(proc.pid, 0)[2]
+            proc.returncode = 0
+    cpu_ms = (usage.ru_utime + usage.ru_stime) * 1e3
+    fields = [(mapped - start) / 1e6, (painted - start) / 1e6, memory["Rss"], memory["Pss"], cpu_ms]
     if settle_ns is not None:
         fields.append((first - start) / 1e6)
     print(*fields)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -18,8 +18,8 @@
 # mapped (MapNotify on the root), first painted (its corner no longer the
 # black of the root behind it) and showing its final picture (its whole image
 # unchanged for 300 ms after its last change); then reads Rss and Pss from
-# /proc/PID/smaps_rollup and the CPU time its threads have used, which a busy
-# machine changes least. Prints the medians, the ratios Zanfiro / baseline,
+# /proc/PID/smaps_rollup and, once it is ended, the CPU time all its threads
+# used, ended ones too, which a busy machine changes least. Prints the medians, the ratios Zanfiro / baseline,
 # and the quartiles of the final picture's times.
 
 set -u -o pipefail
@@ -29,6 +29,9 @@ export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/xvfb.sh
 . "$here/bench/xvfb.sh"
+# shellcheck source=bench/session.sh
+. "$here/bench/session.sh"
+session_caller=startup
 
 runs=15
 cases="nobus desktop"
@@ -47,32 +50,16 @@ while [ $# -gt 0 ]; do
 done
 zanfiro=${1:-$here/build/ci/zanfiro}
 baseline=${2:-$here/build/ci/bench/baseline}
-launcher=/usr/libexec/at-spi-bus-launcher
 
-for tool in Xvfb python3 dbus-daemon dbus-send; do
+for tool in Xvfb python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "startup: $tool is not installed" >&2; exit 2; }
 done
-[ -x "$launcher" ] || { echo "startup: $launcher is not installed (at-spi2-core)" >&2; exit 2; }
+session_tools || exit 2
 for p in "$zanfiro" "$baseline"; do
     [ -x "$p" ] || { echo "startup: no program at $p (build with -DZANFIRO_BENCHMARKS=ON)" >&2; exit 2; }
 done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zanfiro-startup.XXXXXX")
-bus_pid=""
-launcher_pid=""
-# The launcher's own bus daemon is its child: end it by its id as well.
-stop_session() {
-    local children=""
-    if [ -n "$launcher_pid" ]; then
-        children=$(cat "/proc/$launcher_pid/task/$launcher_pid/children" 2>/dev/null)
-        kill "$launcher_pid" $children 2>/dev/null
-        wait "$launcher_pid" 2>/dev/null
-    fi
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null && wait "$bus_pid" 2>/dev/null
-    launcher_pid=""
-    bus_pid=""
-    unset DBUS_SESSION_BUS_ADDRESS
-}
 cleanup() {
     stop_session
     rm -rf "$tmp"
@@ -82,32 +69,6 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 unset DBUS_SESSION_BUS_ADDRESS
-
-# What a desktop session has running before any program starts: its bus
-# (as dbus-run-session starts it) and the accessibility bus's launcher.
-start_session() {
-    local address=$tmp/$1/bus.address
-    dbus-daemon --session --nofork --print-address=3 3>"$address" >"$tmp/$1/bus.log" 2>&1 &
-    bus_pid=$!
-    for _ in $(seq 200); do
-        [ -s "$address" ] && break
-        sleep 0.05
-    done
-    [ -s "$address" ] || { echo "startup: the session bus did not start" >&2; cat "$tmp/$1/bus.log" >&2; exit 1; }
-    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address")
-    export DBUS_SESSION_BUS_ADDRESS
-    "$launcher" --launch-immediately >"$tmp/$1/launcher.log" 2>&1 &
-    launcher_pid=$!
-    # Up once it answers on its name with the accessibility bus's address.
-    for _ in $(seq 200); do
-        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-            2>/dev/null | grep -q 'unix:' && return 0
-        sleep 0.05
-    done
-    echo "startup: the accessibility bus did not start" >&2
-    cat "$tmp/$1/launcher.log" >&2
-    exit 1
-}
 
 measure() {
     env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING -u WAYLAND_DISPLAY \
@@ -137,7 +98,7 @@ for case in $cases; do
     mkdir -p -m 700 "$tmp/$case/runtime" "$tmp/$case/home"
     echo
     if [ "$case" = desktop ]; then
-        start_session "$case"
+        start_session "$tmp/$case"
         echo "startup: desktop: session bus and accessibility bus up, no screen reader"
     else
         echo "startup: nobus: no session bus"

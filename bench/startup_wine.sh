@@ -11,8 +11,8 @@
 # Xvfb, under one wineserver kept warm throughout, the two take turns run by
 # run. Each run times from just before `wine` starts: the main window mapped,
 # and its final picture (the last change of its whole image, which then stays
-# 700 ms); then Rss and Pss of the program's process, and the time its threads
-# have spent on a CPU, which a busy machine changes least. Prints the medians and
+# 700 ms); then Rss and Pss of the program's process, and the time its threads,
+# ended ones too, spent on a CPU, which a busy machine changes least. Prints the medians and
 # the ratios Zanfiro / baseline.
 
 set -u -o pipefail

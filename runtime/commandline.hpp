@@ -19,9 +19,15 @@ enum class OptionValue {
 
 // An option the window system handles itself; the program lets it through.
 // Named without dashes: "-name" and "--name" both match, as they do for Qt.
+// The manual page is written from the same rows (packaging/gen_manpage.cpp).
 struct PlatformOption {
     std::string_view name;
     OptionValue value = OptionValue::None;
+    // What the manual calls the value ("nome"), and, for an option worth a
+    // paragraph of its own, what it does: Italian, *examples* in bold. An
+    // option without one is listed by name only.
+    std::string_view valueName = {};
+    std::string_view about = {};
 };
 
 // Exit status for a command line the program does not understand.

@@ -15,18 +15,20 @@ using enum OptionValue;
 // argv before the program sees it, as their documentation lists them. Options
 // of other platforms come as -platform name:option=value and need no row;
 // Qt 4's X11 options (-sync, -cmap, -ncols, -fontengine) are gone from Qt 6.
+// The manual page describes the rows that say what they do, in this order,
+// and names the others; --help names the described ones as its examples.
 constexpr std::array kOptions{
     // QGuiApplication
-    PlatformOption{"platform", Next},
+    PlatformOption{"platform", Next, "nome", "il sistema a finestre da usare, per esempio *xcb* o *wayland*."},
     PlatformOption{"platformpluginpath", Next},
     PlatformOption{"platformtheme", Next},
     PlatformOption{"plugin", Next},
-    PlatformOption{"qwindowgeometry", Next},
+    PlatformOption{"qwindowgeometry", Next, "geometria", "posizione della prima finestra, per esempio *+100+50*."},
     PlatformOption{"qwindowicon", Next},
     PlatformOption{"qwindowtitle", Next},
-    PlatformOption{"reverse", None},
+    PlatformOption{"reverse", None, {}, "dispone i controlli da destra a sinistra."},
     PlatformOption{"session", Next},
-    PlatformOption{"style", NextOrJoined},
+    PlatformOption{"style", NextOrJoined, "stile", "lo stile dei controlli, per esempio *Fusion*."},
     PlatformOption{"testability", None},
     // On X11 the shorter names of the three -qwindow options.
     PlatformOption{"geometry", Next},
@@ -38,7 +40,7 @@ constexpr std::array kOptions{
     // QCoreApplication, for a QML debugger
     PlatformOption{"qmljsdebugger", NextOrJoined},
     // The xcb (X11) platform plugin
-    PlatformOption{"display", Next},
+    PlatformOption{"display", Next, "schermo", "lo schermo X11 su cui aprire la finestra."},
     PlatformOption{"name", Next},
     PlatformOption{"visual", Next},
     PlatformOption{"nograb", None},

@@ -8,7 +8,10 @@
 #include "support/doctestprint.hpp"
 #include "zanfiro/buildinfo.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +82,36 @@ TEST_CASE("--help prints the usage in Italian, naming every option of its own, a
             CHECK(o.out.find(listed) != std::string::npos);
         CHECK(o.err.empty());
     }
+}
+
+TEST_CASE("--help gives as examples of Qt's options those the manual describes, each with its value")
+{
+    // The paragraph's options as "-name" or "-name VALUE".
+    std::vector<std::string> given;
+    std::istringstream words{std::string(rt::qt::platformOptionsHelp())};
+    for (std::string word; words >> word;) {
+        if (!word.starts_with('-'))
+            continue;
+        const bool ended = word.ends_with(',') || word.ends_with('.');
+        if (ended)
+            word.pop_back();
+        std::string value;
+        if (!ended && words >> value && value.ends_with(','))
+            value.pop_back();
+        given.push_back(value.empty() ? word : word + " " + value);
+    }
+    std::vector<std::string> described;
+    for (const rt::PlatformOption& option : rt::qt::platformOptions()) {
+        if (option.about.empty())
+            continue;
+        std::string value(option.valueName);
+        std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::toupper(c); });
+        described.push_back("-" + std::string(option.name) + (value.empty() ? "" : " " + value));
+    }
+    REQUIRE_FALSE(described.empty());
+    std::sort(given.begin(), given.end());
+    std::sort(described.begin(), described.end());
+    CHECK(given == described);
 }
 
 TEST_CASE("what the program does not know is refused in one line that names it")

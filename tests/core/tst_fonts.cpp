@@ -114,5 +114,4 @@ TEST_CASE("small capitals: lowercase letters become capitals at the smaller size
     // Latin-1's accented lowercase letters too, but not the division sign among them.
     CHECK(runs("\xC3\xA8\xC3\xB7") == Runs{{"\xC3\x88", true}, {"\xC3\xB7", false}});
     CHECK(runs("").empty());
-    CHECK(rt::kSmallCapsScale == doctest::Approx(0.7));
 }

@@ -179,16 +179,14 @@ std::vector<std::string> namesIn(const rt::WindowPlan& plan, const std::vector<s
 
 }  // namespace
 
-TEST_CASE("every control kind has one row, and stacking follows the rows' layers")
+TEST_CASE("stacking and focus follow the kinds' table, and a kind of no row is refused")
 {
-    for (const ControlKind kind :
-         {ControlKind::Label, ControlKind::CommandButton, ControlKind::Image, ControlKind::PictureBox, ControlKind::Line})
-        CHECK(rt::kindInfo(kind).kind == kind);
     CHECK_THROWS_AS(rt::kindInfo(static_cast<ControlKind>(99)), std::invalid_argument);
 
-    // One control of every kind, stored top layer first. A label and an image
-    // given a tab index, as a saved form gives every control one, still never
-    // take the focus.
+    // One control of every kind, stored top layer first: a kind without its
+    // row throws here as the unknown one does. A label and an image given a
+    // tab index, as a saved form gives every control one, still never take
+    // the focus.
     static constexpr rt::ControlDesign all[] = {
         {.name = "Command1", .kind = ControlKind::CommandButton, .tabIndex = 1},
         {.name = "Label1", .kind = ControlKind::Label, .tabIndex = 2},

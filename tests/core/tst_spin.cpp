@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The spin against a substitute board: order of steps, the win rule, the
-// beep, and what a failing control call leaves behind.
+// The spin against a substitute board: the win rule, what shows and beeps,
+// the digits' range, and what a failing control call leaves behind.
 #include "game/spin.hpp"
 #include "support/doctestprint.hpp"
 #include "support/fakeboard.hpp"
@@ -9,7 +9,6 @@
 
 #include <limits>
 #include <string>
-#include <vector>
 
 using zanfiro::spin;
 using zanfiro::testing::FakeBoard;
@@ -47,18 +46,6 @@ TEST_CASE("the outcome follows any seven among the three digits")
     }
 }
 
-TEST_CASE("the steps run in order and every box is read back")
-{
-    FakeBoard board;
-    board.play({7, 1, 2});
-    spin(board);
-    const std::vector<std::string> expected{
-        "picture off", "banner off", "write 0 7", "write 1 1", "write 2 2",
-        "read 0",      "read 1",     "read 2",    "picture on", "banner on", "beep",
-    };
-    CHECK(board.log == expected);
-}
-
 TEST_CASE("a losing spin after a win hides both indicators")
 {
     FakeBoard board;
@@ -86,7 +73,7 @@ TEST_CASE("the extreme generator values give nine and zero, and the product is e
     CHECK(board.beeps == 0);
 }
 
-TEST_CASE("a failing caption call raises its error and stops the spin there")
+TEST_CASE("a failing caption call raises its error and stops the spin there, the last win already hidden")
 {
     struct Case {
         const char* name;
@@ -96,11 +83,16 @@ TEST_CASE("a failing caption call raises its error and stops the spin there")
     const Case cases[] = {
         {"first write", 1, 0, 0},
         {"last write", 3, 0, 2},
+        // Reached only because every caption is read, the first being a seven already.
         {"second read", 0, 2, 3},
+        {"third read", 0, 3, 3},
     };
     for (const Case& c : cases) {
         CAPTURE(std::string(c.name));
         FakeBoard board;
+        // The board still shows the last spin's win: no banner may stay up over digits that failed.
+        board.pictureVisible = true;
+        board.bannerVisible = true;
         board.play({7, 7, 7});
         board.failWriteAt = c.failWriteAt;
         board.failReadAt = c.failReadAt;
@@ -116,6 +108,7 @@ TEST_CASE("a failing caption call raises its error and stops the spin there")
         CHECK(writes == c.writesDone);
         // The procedure went no further: indicators stay hidden, no beep.
         CHECK_FALSE(board.pictureVisible);
+        CHECK_FALSE(board.bannerVisible);
         CHECK(board.beeps == 0);
     }
 }

@@ -15,7 +15,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -45,6 +47,29 @@ const rt::ControlPlan& controlPlan(testing::QtTestRuntime& runtime, const QStrin
     throw std::invalid_argument("no control " + control.toStdString());
 }
 
+// How many rows of pixels the text inks, drawn black on white.
+int inkHeight(const QFont& font, const QString& text)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(20, 250, text);
+    }
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
 }  // namespace
 
 class DesignsTest : public QObject {
@@ -57,6 +82,7 @@ private slots:
     void controlHasDesignedFont_data();
     void controlHasDesignedFont();
     void smallCapitalsDrawAsQtDrawsThem();
+    void smallCapitalsAreAsSmallAsWhereTheBackendDrawsThem();
     void longTextsDecodeToTheQuotedTexts();
     void labelAlignsAndWrapsAsDesigned_data();
     void labelAlignsAndWrapsAsDesigned();
@@ -232,6 +258,24 @@ void DesignsTest::smallCapitalsDrawAsQtDrawsThem()
     const QImage drawn = label->grab().toImage();
     QVERIFY(drawn.pixel(10, 10) != drawn.pixel(0, 0));  // the capital Z has ink
     QCOMPARE(drawn, qtOwn.grab().toImage());
+}
+
+void DesignsTest::smallCapitalsAreAsSmallAsWhereTheBackendDrawsThem()
+{
+    // Every backend draws the title's small capitals from the plan's runs at
+    // kSmallCapsScale, which stands for Qt's own: at a size where rounding
+    // hides nothing, they must come out the same height. H and h: flat tops,
+    // no overshoot.
+    QFont font("DejaVu Serif");
+    font.setPixelSize(150);
+    font.setBold(true);
+    font.setCapitalization(QFont::SmallCaps);
+    const int capital = inkHeight(font, "H");
+    const int small = inkHeight(font, "h");
+    QVERIFY2(capital > 80, qPrintable(QString("H inks %1 rows").arg(capital)));
+    const double scale = double(small) / capital;
+    QVERIFY2(qAbs(scale - rt::kSmallCapsScale) < 0.02,
+             qPrintable(QString("small capitals at %1 of the capitals' height, not %2").arg(scale).arg(rt::kSmallCapsScale)));
 }
 
 void DesignsTest::longTextsDecodeToTheQuotedTexts()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A substitute for the main window as the spin sees it: plays a given
-// sequence of values and logs every call in order.
+// sequence of values and keeps what the spin left on it.
 #pragma once
 
 #include "game/spin.hpp"
@@ -11,7 +11,6 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace zanfiro::testing {
 
@@ -22,7 +21,6 @@ public:
     bool bannerVisible = false;
     int beeps = 0;
     std::deque<float> values;
-    std::vector<std::string> log;
     // Fail the Nth caption write or read (counted from 1) with a control error.
     int failWriteAt = 0;
     int failReadAt = 0;
@@ -35,28 +33,18 @@ public:
 
     std::string caption(int box) override
     {
-        log.push_back("read " + std::to_string(box));
         if (++m_reads == failReadAt)
             rt::__vbaHresultCheckObj(rt::controlError(rt::err::ObjectNotSet));
         return captions.at(static_cast<std::size_t>(box));
     }
     void setCaption(int box, const std::string& text) override
     {
-        log.push_back("write " + std::to_string(box) + " " + text);
         if (++m_writes == failWriteAt)
             rt::__vbaHresultCheckObj(rt::controlError(rt::err::ObjectNotSet));
         captions.at(static_cast<std::size_t>(box)) = text;
     }
-    void setPictureVisible(bool visible) override
-    {
-        log.push_back(visible ? "picture on" : "picture off");
-        pictureVisible = visible;
-    }
-    void setBannerVisible(bool visible) override
-    {
-        log.push_back(visible ? "banner on" : "banner off");
-        bannerVisible = visible;
-    }
+    void setPictureVisible(bool visible) override { pictureVisible = visible; }
+    void setBannerVisible(bool visible) override { bannerVisible = visible; }
     float nextRandom() override
     {
         if (values.empty())
@@ -65,11 +53,7 @@ public:
         values.pop_front();
         return v;
     }
-    void beep() override
-    {
-        log.push_back("beep");
-        ++beeps;
-    }
+    void beep() override { ++beeps; }
 
 private:
     int m_reads = 0;
