@@ -25,6 +25,8 @@
 #include <QShowEvent>
 #include <QWidget>
 
+#include <sched.h>
+
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -53,6 +55,15 @@ QImage readRawIcon(std::string_view name)
         return {};
     // Rows of 4 * side bytes need no padding; copy() detaches from the resource.
     return QImage(bytes.data(), side, side, QImage::Format_RGBA8888).copy();
+}
+
+// The CPUs this process may run on (its affinity, as taskset or a container
+// sets it), not the machine's.
+[[maybe_unused]] int usableCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
 // Whether a Qt platform plugin draws on a display (X11 or Wayland), not
@@ -250,9 +261,10 @@ QtBackend::QtBackend(const ProjectHeader& project, int& argc, char** argv)
         [[maybe_unused]] const bool display = opensWindowSystem(argc, argv);
 #ifdef ZANFIRO_HAVE_FONTCONFIG
         // Fontconfig parses its configuration files the first time a font is
-        // looked up, an eighth of the start-up: here it runs while Qt opens the display.
+        // looked up, an eighth of the start-up: here it runs while Qt opens the
+        // display. With one CPU to run on the thread only queues behind Qt.
         std::jthread fontconfigLoad;
-        if (display)
+        if (display && usableCpus() > 1)
             fontconfigLoad = std::jthread([] { FcInit(); });
 #endif
         m_app = startApplication(argc, argv);
