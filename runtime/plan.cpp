@@ -77,6 +77,9 @@ ControlPlan planControl(const ControlDesign& c, const FamilyInstalled& installed
         planLine(plan, c);
         break;
     case Widget::Text:
+        if (plan.frame == Frame::Sunken)
+            plan.inset = {true, plan.alignment == Alignment::Left, plan.alignment == Alignment::Right};
+        break;
     case Widget::Button:
         break;
     }
@@ -233,6 +236,12 @@ void appendControl(std::string& out, const ControlPlan& c)
     }
     o.string("alignment", alignmentName(c.alignment));
     o.boolean("wordWrap", c.wordWrap);
+    if (c.widget == Widget::Text) {
+        JsonObject inset(o.key("inset"));
+        inset.boolean("top", c.inset.top);
+        inset.boolean("left", c.inset.left);
+        inset.boolean("right", c.inset.right);
+    }
     o.colour("foreground", c.foreground);
     if (c.widget == Widget::Line) {
         o.boolean("slanted", c.slanted);

@@ -63,6 +63,15 @@ struct FontPlan {
     friend bool operator==(const FontPlan&, const FontPlan&) = default;
 };
 
+// The sides on which a text keeps away from its frame, each by half the
+// advance of an 'x' of its font (whole pixels, rounded down): a framed label
+// starts its text that far below the frame, and as far from its side when
+// aligned to it.
+struct TextInset {
+    bool top = false, left = false, right = false;
+    friend constexpr bool operator==(TextInset, TextInset) = default;
+};
+
 struct ControlPlan {
     std::string name;  // "Label1", "Line1(0)": the native object's name
     Widget widget = Widget::Text;
@@ -74,6 +83,7 @@ struct ControlPlan {
     FontPlan font;
     Alignment alignment = Alignment::Left;  // horizontal; a text starts at the top of its box
     bool wordWrap = false;
+    TextInset inset;  // Text
 
     Rgb foreground;  // text or line colour, the system's default filled in
 

@@ -18,23 +18,12 @@ namespace rt::win32 {
 
 namespace {
 
-// Labels: static text that the window fills with the face colour and the
-// plan's text colour (WM_CTLCOLORSTATIC), so they are opaque. GDI has no
-// small capitals: a label whose font wants them draws itself (and only such
-// a label is owner-drawn, so only it is ever asked to draw).
-DWORD textStyle(const ControlPlan& plan)
-{
-    if (plan.font.smallCaps)
-        return SS_OWNERDRAW;
-    DWORD style = SS_NOPREFIX;
-    if (plan.alignment == Alignment::Center)
-        style |= SS_CENTER;
-    else if (plan.alignment == Alignment::Right)
-        style |= SS_RIGHT;
-    else
-        style |= plan.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
-    return style;
-}
+// Labels: static text that draws itself, so that its lines lie where the
+// Linux build lays them (GDI spaces them by the face's Windows metrics,
+// usually taller) and a framed text keeps from its frame as the plan says.
+// The control keeps its text, which screen readers read whole: no '&' in it
+// marks an access key.
+DWORD textStyle(const ControlPlan&) { return SS_OWNERDRAW | SS_NOPREFIX; }
 
 // The system's push button, which finds its access key in its text. BS_NOTIFY
 // reports focus, so that the focused button becomes the one Enter presses.
@@ -56,7 +45,7 @@ void loadIcon(ControlState& s)
 }
 
 constexpr std::array kWidgets{
-    Win32Widget{Widget::Text, L"STATIC", &textStyle, &loadNothing, &drawSmallCaps, false},
+    Win32Widget{Widget::Text, L"STATIC", &textStyle, &loadNothing, &drawText, false},
     Win32Widget{Widget::Button, L"BUTTON", &buttonStyle, &loadNothing, nullptr, false},
     Win32Widget{Widget::Drawing, L"STATIC", &ownerDrawnStyle, &loadPicture, &drawPicture, false},
     Win32Widget{Widget::Icon, L"STATIC", &ownerDrawnStyle, &loadIcon, &drawIcon, true},

@@ -3,10 +3,12 @@
 
 #include "runtime/metafiledraw.hpp"
 #include "runtime/win32/dpi.hpp"
+#include "runtime/win32/fonts.hpp"
 #include "runtime/win32/metafilepainter.hpp"
 #include "runtime/win32/resources.hpp"
 #include "runtime/win32/text.hpp"
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,49 +45,145 @@ void drawSunkenPanel(HDC dc, RECT r, int band)
 
 }  // namespace
 
-void drawSmallCaps(ControlState& s, const DRAWITEMSTRUCT& item, unsigned)
+namespace {
+
+// A stretch of a line's text in one font: a word, or the blanks after it.
+struct Piece {
+    std::wstring text;
+    HFONT font;
+    std::vector<double> advances;  // of each unit, unhinted
+    double width = 0;
+};
+
+// A word and the blanks that follow it: a line may break after the blanks.
+struct Word {
+    std::vector<Piece> pieces;
+    double inkWidth = 0;    // up to the end of the word
+    double blankWidth = 0;  // of the blanks after it
+};
+
+// The caption's words, each run of it in its own font: small capitals come
+// as runs of two fonts, any other text as one run.
+std::vector<Word> wordsOf(HDC dc, const ControlState& s)
+{
+    std::vector<std::pair<std::wstring, HFONT>> runs;
+    if (s.caption.runs.empty())
+        runs.emplace_back(widen(s.caption.shown), s.font.get());
+    for (const SmallCapsRun& run : s.caption.runs)
+        runs.emplace_back(widen(run.text), run.small ? s.smallFont.get() : s.font.get());
+    std::vector<Word> words(1);
+    bool afterBlanks = false;
+    for (const auto& [text, font] : runs) {
+        const Selection select(dc, font);
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const bool blank = text[at] == L' ';
+            std::size_t end = at;
+            while (end < text.size() && (text[end] == L' ') == blank)
+                ++end;
+            // A word after blanks starts a new word.
+            if (!blank && afterBlanks)
+                words.emplace_back();
+            afterBlanks = blank;
+            Piece piece{text.substr(at, end - at), font, {}, 0};
+            piece.advances = designAdvances(dc, piece.text);
+            for (const double advance : piece.advances)
+                piece.width += advance;
+            (blank ? words.back().blankWidth : words.back().inkWidth) += piece.width;
+            words.back().pieces.push_back(std::move(piece));
+            at = end;
+        }
+    }
+    return words;
+}
+
+// Draws a piece with its glyphs where their unhinted advances put them,
+// from x, each at the nearest whole pixel.
+void drawPiece(HDC dc, const Piece& piece, double x, int baseline, const RECT& clip)
+{
+    std::vector<INT> steps(piece.text.size());
+    double end = x;
+    long at = std::lround(x);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        end += piece.advances[i];
+        const long next = std::lround(end);
+        steps[i] = static_cast<INT>(next - at);
+        at = next;
+    }
+    const Selection select(dc, piece.font);
+    ExtTextOutW(dc, static_cast<int>(std::lround(x)), baseline, ETO_CLIPPED, &clip, piece.text.c_str(),
+                static_cast<UINT>(piece.text.size()), steps.data());
+}
+
+}  // namespace
+
+void drawText(ControlState& s, const DRAWITEMSTRUCT& item, unsigned)
 {
     const HDC dc = item.hDC;
-    const RECT& r = item.rcItem;
-    fill(dc, r, GetSysColor(COLOR_BTNFACE));
-    if (!s.font || !s.smallFont)
+    const RECT& box = item.rcItem;
+    fill(dc, box, GetSysColor(COLOR_BTNFACE));
+    if (!s.font || (!s.caption.runs.empty() && !s.smallFont))
         return;
-    struct Piece {
-        std::wstring text;
-        HFONT font;
-        int width;
-    };
-    std::vector<Piece> pieces;
-    int total = 0;
-    for (const SmallCapsRun& run : s.caption.runs) {
-        Piece piece{widen(run.text), run.small ? s.smallFont.get() : s.font.get(), 0};
-        const Selection select(dc, piece.font);
-        SIZE size{};
-        GetTextExtentPoint32W(dc, piece.text.c_str(), static_cast<int>(piece.text.size()), &size);
-        piece.width = size.cx;
-        total += size.cx;
-        pieces.push_back(std::move(piece));
-    }
-    TEXTMETRICW metrics{};
+    const ControlPlan& plan = *s.plan;
+    RECT r = box;
+    LineMetrics metrics;
     {
         const Selection select(dc, s.font.get());
-        GetTextMetricsW(dc, &metrics);
+        metrics = lineMetrics(dc);
+        SIZE x{};
+        GetTextExtentPoint32W(dc, L"x", 1, &x);
+        const int inset = x.cx / 2;
+        r.top += plan.inset.top ? inset : 0;
+        r.left += plan.inset.left ? inset : 0;
+        r.right -= plan.inset.right ? inset : 0;
     }
-    const ControlPlan& plan = *s.plan;
-    int x = r.left;
-    if (plan.alignment == Alignment::Center)
-        x += (r.right - r.left - total) / 2;
-    else if (plan.alignment == Alignment::Right)
-        x = r.right - total;
-    const int baseline = r.top + metrics.tmAscent;
+    // Words fill a line up to the box's width when the text wraps; a line
+    // that breaks ends with the blanks before the break, which take no room.
+    const std::vector<Word> words = wordsOf(dc, s);
+    const int width = r.right - r.left;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // [first, last) word
+    double used = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (plan.wordWrap && !lines.empty() && i > lines.back().first && used + words[i].inkWidth > width) {
+            lines.back().second = i;
+            lines.emplace_back(i, i);
+            used = 0;
+        }
+        if (lines.empty())
+            lines.emplace_back(0, 0);
+        used += words[i].inkWidth + words[i].blankWidth;
+    }
+    if (!lines.empty())
+        lines.back().second = words.size();
+
     const COLORREF previousColour = SetTextColor(dc, toColorRef(plan.foreground));
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const UINT previousAlign = SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
-    for (const Piece& piece : pieces) {
-        const Selection select(dc, piece.font);
-        ExtTextOutW(dc, x, baseline, ETO_CLIPPED, &r, piece.text.c_str(), static_cast<UINT>(piece.text.size()),
-                    nullptr);
-        x += piece.width;
+    // Lines the font's ascent and descent apart, the first one's top at the
+    // text's top; an unwrapped line keeps its trailing blanks, a wrapped one
+    // is aligned without them.
+    int top = r.top;
+    for (const auto& [first, last] : lines) {
+        if (top >= box.bottom)
+            break;
+        double advance = 0;
+        for (std::size_t i = first; i < last; ++i)
+            advance += words[i].inkWidth + words[i].blankWidth;
+        if (plan.wordWrap && last > first)
+            advance -= words[last - 1].blankWidth;
+        double x = r.left;
+        if (plan.alignment == Alignment::Center)
+            x += (width - advance) / 2;
+        else if (plan.alignment == Alignment::Right)
+            x = r.right - advance;
+        const int baseline = top + metrics.baseline;
+        for (std::size_t i = first; i < last; ++i) {
+            for (const Piece& piece : words[i].pieces) {
+                drawPiece(dc, piece, x, baseline, box);
+                x += piece.width;
+            }
+        }
+        top += metrics.ascent + metrics.descent;
     }
     SetTextAlign(dc, previousAlign);
     SetBkMode(dc, previousMode);

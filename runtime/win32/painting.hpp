@@ -10,9 +10,11 @@
 
 namespace rt::win32 {
 
-// A label in small capitals (GDI has none): the plan's runs on one baseline,
-// the small ones in the smaller font, placed as a static control would.
-void drawSmallCaps(ControlState& state, const DRAWITEMSTRUCT& item, unsigned dpi);
+// A label's text, laid out as the Linux build lays it out: inset from its
+// frame as the plan says, lines spaced by the font's own ascent and descent
+// (GDI's are often taller), words wrapped at blanks, small capitals as the
+// plan's runs in two fonts on one baseline (GDI has none).
+void drawText(ControlState& state, const DRAWITEMSTRUCT& item, unsigned dpi);
 // The metafile stretched over the box, from its vectors at device resolution.
 void drawPicture(ControlState& state, const DRAWITEMSTRUCT& item, unsigned dpi);
 // The icon inside a sunken frame.

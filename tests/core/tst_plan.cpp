@@ -112,6 +112,7 @@ TEST_CASE("the main window's plan: pixels, texts, fonts and roles as the design 
     CHECK(first.rect == rt::PixelRect{128, 40, 89, 57});
     CHECK(first.frame == rt::Frame::Sunken);
     CHECK(first.alignment == rt::Alignment::Center);
+    CHECK(first.inset == rt::TextInset{true, false, false});  // centred: kept below its frame only
     CHECK(first.font == rt::FontPlan{"Comic Neue", 32, true, 100, false, rt::kSmallCapsScale});
     CHECK(first.role == rt::Role::StaticText);
     CHECK(first.accessibleName == "Prima cifra");
@@ -202,6 +203,29 @@ TEST_CASE("a slanted line runs between whole pixels inside its box; a mark on a 
     CHECK(nameOf(plan, plan.firstFocus) == "Back");
     CHECK_FALSE(plan.origin);  // a left without a top places nothing
     CHECK(control(plan, "Note").font.family.empty());  // nothing installed: the system's own sans
+}
+
+TEST_CASE("a framed text keeps half an 'x' from its frame on its aligned sides; an unframed one nowhere")
+{
+    // clang-format off
+    static constexpr rt::ControlDesign controls[] = {
+        {.name = "Left", .kind = ControlKind::Label, .caption = "a", .width = 300, .height = 300, .borderSingle = true},
+        {.name = "Centre", .kind = ControlKind::Label, .caption = "a", .width = 300, .height = 300,
+         .alignment = rt::Alignment::Center, .borderSingle = true},
+        {.name = "Right", .kind = ControlKind::Label, .caption = "a", .width = 300, .height = 300,
+         .alignment = rt::Alignment::Right, .borderSingle = true},
+        {.name = "Bare", .kind = ControlKind::Label, .caption = "a", .width = 300, .height = 300,
+         .alignment = rt::Alignment::Right},
+    };
+    constexpr rt::FormDesign design{.name = "I", .caption = "I", .clientWidth = 300, .clientHeight = 300,
+                                    .controls = controls};
+    // clang-format on
+    const rt::WindowPlan plan = rt::planWindow(design, kProject, only({}));
+    CHECK(control(plan, "Left").inset == rt::TextInset{true, true, false});
+    CHECK(control(plan, "Centre").inset == rt::TextInset{true, false, false});
+    CHECK(control(plan, "Right").inset == rt::TextInset{true, false, true});
+    CHECK(control(plan, "Bare").inset == rt::TextInset{});
+    CHECK(rt::planJson(plan).find(R"("inset":{"top":true,"left":false,"right":true})") != std::string::npos);
 }
 
 TEST_CASE("the plan as JSON escapes what a string cannot hold and names every control")

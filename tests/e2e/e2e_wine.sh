@@ -150,9 +150,10 @@ boxes_screen_sum() {
     printf '%s\n' "$sum"
 }
 
-# Presses Return until the picture shows (want=win) or goes (want=loss).
+# Presses Return until the picture shows (want=win) or goes (want=loss);
+# given a command, runs it on each spin's screenshot.
 spin_until() {
-    local want=$1 s=$2 spins=0 greens previous current
+    local want=$1 s=$2 each=${3:-} spins=0 greens previous current
     screen_shot "$tmp/spin.png"
     previous=$(boxes_screen_sum "$tmp/spin.png" "$s")
     boxes_changed() {
@@ -166,6 +167,7 @@ spin_until() {
         # The same three digits twice running is rare; then the next press goes on.
         poll 2 boxes_changed || program_running || fail "the program ended while spinning"
         previous=$current
+        [ -z "$each" ] || "$each" "$tmp/spin.png"
         greens=$(green_pixels "$tmp/spin.png" "$(picture_crop "$s")")
         if [ "$want" = win ] && [ "$greens" -gt 0 ]; then break; fi
         if [ "$want" = loss ] && [ "$greens" -eq 0 ]; then break; fi
@@ -193,10 +195,63 @@ look_like_linux() {
         fi
         i=$((i + 1))
     done
-    [ -n "$stroke" ] || fail "no box shows a 7 on a win; read: $(echo $heard)"
+    [ -n "$stroke" ] || fail "no box shows a 7 on a win; read: ${heard//$'\n'/ }"
 
     # "Zanfiro"'s box: 16..145 x 200..265.
     zanfiro_like_linux "$shot" "$(client_crop 16 200 129 65)"
+}
+
+# Where the Linux program inks its texts after a spin at 96 dpi, measured
+# from its screenshots under Xvfb: "top bottom left right" in the control's
+# box, bottom and right exclusive. The framed digit boxes keep their text half
+# an "x" of its font below the frame (the plan's text inset).
+readonly -A LINUX_DIGIT_INK=([0]="18 39 37 52" [1]="18 39 40 49" [2]="18 39 38 51" [3]="18 39 38 50"
+    [4]="18 39 38 51" [5]="18 39 38 51" [6]="18 39 38 51" [7]="18 39 38 51" [8]="18 39 38 51" [9]="18 39 38 51")
+readonly LINUX_ZANFIRO_INK="4 25 1 118" LINUX_BANNER_INK="9 32 3 145"
+# The instructions' texts, whose wrapped lines FreeType spaces by its ascent
+# and descent each rounded up to a whole pixel.
+readonly LINUX_HEADING_INK="3 16 2 75" LINUX_RULES_INK="2 90 0 262" LINUX_DISCLAIMER_INK="2 64 0 254"
+
+# "top bottom left right" of the ink in a control's box "X Y W H" (client
+# pixels) on screenshot $1, looked for inside $6 pixels of frame.
+ink_box() {
+    local shot=$1 x=$2 y=$3 w=$4 h=$5 inset=$6 ix iy iw ih
+    read -r ix iy iw ih <<<"$(glyphs box "$shot" \
+        "$(client_crop $((x + inset)) $((y + inset)) $((w - 2 * inset)) $((h - 2 * inset)))")"
+    printf '%d %d %d %d\n' $((iy + inset)) $((iy + inset + ih)) $((ix + inset)) $((ix + inset + iw))
+}
+
+# Fails unless the ink $2 lies within a pixel of Linux's $3 on every side;
+# given a 4th argument, says where it lies.
+ink_near_linux() {
+    local what=$1 got want i
+    read -ra got <<<"$2"
+    read -ra want <<<"$3"
+    for i in 0 1 2 3; do
+        near "${got[$i]}" "${want[$i]}" 1 || fail "$what: ink at ${got[*]} (top bottom left right), Linux at ${want[*]}"
+    done
+    [ -z "${4:-}" ] || say "  $what: ink at ${got[*]} (top bottom left right), Linux at ${want[*]}"
+}
+
+# After a spin: each box's digit, as a screen reader reads it, inked where
+# Linux inks that digit; with the banner shown, "Zanfiro" and "Hai Vinto!" too.
+# Adds the digits seen to the array "seen".
+inked_as_on_linux() {
+    local shot=$1 heard left i=0 digit ink
+    local names=("Prima cifra" "Seconda cifra" "Terza cifra")
+    heard=$(wininfo accessible "$MAIN_TITLE")
+    for left in $BOX_LEFTS; do
+        digit=$(sed -n "s/^29 ${names[$i]}=\([0-9]\)\$/\1/p" <<<"$heard")
+        [ -n "$digit" ] || fail "no digit read in '${names[$i]}'; read: ${heard//$'\n'/ }"
+        ink=$(ink_box "$shot" "$left" 40 89 57 2)
+        if [[ " ${seen[*]} " == *" $digit "* ]]; then
+            ink_near_linux "${names[$i]} showing $digit" "$ink" "${LINUX_DIGIT_INK[$digit]}"
+        else
+            ink_near_linux "${names[$i]} showing $digit" "$ink" "${LINUX_DIGIT_INK[$digit]}" say
+            seen+=("$digit")
+        fi
+        i=$((i + 1))
+    done
 }
 
 session() {
@@ -238,25 +293,34 @@ session() {
     local heard name
     heard=$(wininfo accessible "$MAIN_TITLE")
     for name in "Prima cifra" "Seconda cifra" "Terza cifra"; do
-        grep -qx "29 $name=[0-9]" <<<"$heard" || fail "no static text '$name' valued with a digit; read: $(echo $heard)"
+        grep -qx "29 $name=[0-9]" <<<"$heard" || fail "no static text '$name' valued with a digit; read: ${heard//$'\n'/ }"
     done
-    grep -qx "28 Banconote=" <<<"$heard" || fail "no graphic named 'Banconote'; read: $(echo $heard)"
+    grep -qx "28 Banconote=" <<<"$heard" || fail "no graphic named 'Banconote'; read: ${heard//$'\n'/ }"
     pass "three named digit boxes and 'Banconote'"
     read_plans
     # A spin writes the digits and may show the win's banner and banknotes.
     conforms_to_plan Form1 "$MAIN_TITLE" Label1 Label2 Label3 Label5 Image1
 
-    say "spinning until a win shows the banknotes and 'Hai Vinto!', and a loss hides them"
-    local banner_empty
+    say "spinning until a win shows the banknotes and 'Hai Vinto!', and a loss hides them;"
+    say "  on every spin each digit is inked within 1 px of where Linux inks it"
+    local banner_empty seen=()
     banner_empty=$(crop_sum "$shots/1-before-spin.png" "$(banner_crop 1)")
-    spin_until win 1
+    inked_as_on_linux "$shots/2-after-spin.png"
+    spin_until win 1 inked_as_on_linux
     cp "$tmp/spin.png" "$shots/3-win.png"
     [ "$(crop_sum "$tmp/spin.png" "$(banner_crop 1)")" != "$banner_empty" ] || fail "a win without 'Hai Vinto!'"
     pass "banknotes and 'Hai Vinto!' after $spun spin(s)"
     look_like_linux "$tmp/spin.png"
-    spin_until loss 1
+    # "Zanfiro" 16..145 x 200..265, "Hai Vinto!" 16..185 x 280..337.
+    ink_near_linux "'Zanfiro'" "$(ink_box "$tmp/spin.png" 16 200 129 65 0)" "$LINUX_ZANFIRO_INK" say
+    ink_near_linux "'Hai Vinto!'" "$(ink_box "$tmp/spin.png" 16 280 169 57 0)" "$LINUX_BANNER_INK" say
+    pass "'Zanfiro' and 'Hai Vinto!' inked within 1 px of Linux"
+    spin_until loss 1 inked_as_on_linux
     [ "$(crop_sum "$tmp/spin.png" "$(banner_crop 1)")" = "$banner_empty" ] || fail "'Hai Vinto!' stayed after a loss"
     pass "both gone again after $spun more spin(s)"
+    # A win needs three alike: the spins before it show several digits.
+    [ "${#seen[@]}" -ge 3 ] || fail "only the digits ${seen[*]} were seen"
+    pass "the digits ${seen[*]} each inked within 1 px of Linux"
 
     say "'Come si gioca?' clicked twice opens one instructions window"
     click_client "$MAIN_TITLE" 408 316
@@ -274,6 +338,12 @@ session() {
     click_client "$ABOUT_TITLE" 40 120
     conforms_to_plan frmAbout "$ABOUT_TITLE"
     screen_shot "$shots/4-instructions.png"
+    # "Istruzioni:" 80..281 x 16..49, the rules 80..353 x 56..161, the
+    # disclaimer 17..275 x 175..246.
+    ink_near_linux "'Istruzioni:'" "$(ink_box "$shots/4-instructions.png" 80 16 201 33 0)" "$LINUX_HEADING_INK" say
+    ink_near_linux "the rules" "$(ink_box "$shots/4-instructions.png" 80 56 273 105 0)" "$LINUX_RULES_INK" say
+    ink_near_linux "the disclaimer" "$(ink_box "$shots/4-instructions.png" 17 175 258 71 0)" "$LINUX_DISCLAIMER_INK" say
+    pass "the instructions' texts inked within 1 px of Linux"
 
     say "Alt+S twice in the instructions opens one 'System Info'"
     click_client "$ABOUT_TITLE" 40 120

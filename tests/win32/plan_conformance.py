@@ -31,22 +31,11 @@ ROLES = {
 
 # Styles (winuser.h).
 WS_EX_CLIENTEDGE = 0x200
-SS_TYPEMASK, SS_LEFT, SS_CENTER, SS_RIGHT, SS_LEFTNOWORDWRAP, SS_OWNERDRAW = 0x1F, 0x0, 0x1, 0x2, 0xC, 0xD
+SS_TYPEMASK, SS_OWNERDRAW = 0x1F, 0xD
 SS_NOPREFIX = 0x80
 FW_NORMAL, FW_BOLD = 400, 700
 # The face GDI maps to the system's own sans when the plan names no family.
 SYSTEM_SANS = "MS Shell Dlg 2"
-
-
-def text_style(control):
-    if control["font"]["smallCaps"]:
-        return SS_OWNERDRAW
-    alignment = control["alignment"]
-    if alignment == "center":
-        return SS_CENTER
-    if alignment == "right":
-        return SS_RIGHT
-    return SS_LEFT if control["wordWrap"] else SS_LEFTNOWORDWRAP
 
 
 def compare(plan, seen, tabbed, written):
@@ -83,9 +72,9 @@ def compare(plan, seen, tabbed, written):
             want_name = control["accessibleName"] or (control["caption"]["shown"] if has_caption else "")
             differ(f"{at} accessible name", want_name, child["name"])
         if widget == "text":
-            differ(f"{at} static style", text_style(control), child["style"] & SS_TYPEMASK)
-            if not control["font"]["smallCaps"]:
-                differ(f"{at} prefix off", True, bool(child["style"] & SS_NOPREFIX))
+            # Every label draws itself, where the Linux build lays its text out.
+            differ(f"{at} static style", SS_OWNERDRAW, child["style"] & SS_TYPEMASK)
+            differ(f"{at} prefix off", True, bool(child["style"] & SS_NOPREFIX))
         if widget != "icon":
             # A picture box draws its sunken frame itself, inside its box.
             differ(f"{at} sunken edge", control["frame"] == "sunken", bool(child["exStyle"] & WS_EX_CLIENTEDGE))

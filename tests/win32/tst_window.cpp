@@ -420,9 +420,8 @@ TEST_CASE("every control stands at its designed pixels, with its designed border
     const HWND info = FindWindowW(L"ZanfiroForm", L"System Info");
     REQUIRE(info);
 
-    // How a label's text is set: a digit box (sunken, centred, one line),
-    // one line from the left, wrapped from the left, or drawn by the label
-    // itself (small capitals); "-" for the other kinds.
+    // Every label draws its own text, the digit boxes ("box") inside a
+    // sunken edge; "-" for the other kinds.
     struct Row {
         const char* form;
         const char* control;
@@ -470,9 +469,7 @@ TEST_CASE("every control stands at its designed pixels, with its designed border
         const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE) & SS_TYPEMASK;
         const bool sunken = GetWindowLongPtrW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE;
         CHECK(sunken == (text == "box"));
-        const LONG_PTR want = text == "box" ? SS_CENTER : text == "line" ? SS_LEFTNOWORDWRAP
-                              : text == "wrap" ? SS_LEFT : SS_OWNERDRAW;
-        CHECK(style == want);
+        CHECK(style == SS_OWNERDRAW);
     }
 }
 

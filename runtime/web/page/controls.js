@@ -21,19 +21,18 @@ var ZfControls = (function () {
     el.style.fontWeight = font.bold ? '700' : '400';
   }
 
-  // The Linux build's framed label (a QLabel) keeps its text half the width
-  // of an "x" away from the frame on its aligned sides: the top, and the
-  // left or right side when aligned there.
-  function framedIndent(el, c) {
+  // The plan's inset: on its sides the text keeps half the width of an "x"
+  // of its font away from the frame (as the Linux build's QLabel does).
+  function textInset(el, c) {
     const spec = (c.font.bold ? '700 ' : '400 ') + c.font.pixelSize + 'px ' + fontCss(c.font);
     const apply = () => {
       const ctx = document.createElement('canvas').getContext('2d');
       ctx.font = spec;
       // The sunken frame's border is 1 px and its inner pixel is padding.
       const indent = 1 + Math.floor(Math.round(ctx.measureText('x').width) / 2) + 'px';
-      el.style.paddingTop = indent;
-      if (c.alignment === 'left') el.style.paddingLeft = indent;
-      if (c.alignment === 'right') el.style.paddingRight = indent;
+      if (c.inset.top) el.style.paddingTop = indent;
+      if (c.inset.left) el.style.paddingLeft = indent;
+      if (c.inset.right) el.style.paddingRight = indent;
     };
     if (!document.fonts || document.fonts.check(spec)) apply();
     else document.fonts.load(spec).then(apply, apply);
@@ -97,7 +96,7 @@ var ZfControls = (function () {
       span.style.transform = 'scaleX(' + c.font.stretch / 100 + ')';
       el.append(span);
     }
-    if (c.frame === 'sunken') framedIndent(el, c);
+    if (c.inset && (c.inset.top || c.inset.left || c.inset.right)) textInset(el, c);
     lineSpacing(el, c.font);
     return el;
   }
