@@ -236,6 +236,9 @@ QWidget* makeText(const ControlPlan& c, QWidget* parent, std::function<void()>)
     label->setAutoFillBackground(true);  // labels are opaque, as on the original forms
     if (c.frame == Frame::Sunken)
         setSunken(label);
+    // QLabel's own indent inside a frame (-1) is the plan's inset: half an
+    // 'x' on the sides the text is aligned to. Without an inset, none.
+    label->setIndent(c.inset.top ? -1 : 0);
     applyCommon(label, c);
     return label;
 }
