@@ -15,6 +15,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QAbstractButton>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -70,6 +71,36 @@ int inkHeight(const QFont& font, const QString& text)
     return top < 0 ? 0 : bottom - top + 1;
 }
 
+// Where a widget's text is inked, in pixels of its box: {top, bottom, left,
+// right}, bottom and right exclusive. Ink is what stands out from the
+// commonest colour inside the inset by more than half the strongest contrast
+// there, the rule the other platforms' tests read their screenshots by.
+QList<int> inkBox(QWidget* widget, int inset)
+{
+    const QImage image = widget->grab().toImage();
+    QHash<int, int> counts;
+    for (int y = inset; y < image.height() - inset; ++y)
+        for (int x = inset; x < image.width() - inset; ++x)
+            ++counts[qGray(image.pixel(x, y))];
+    int background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    int contrast = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        contrast = qMax(contrast, qAbs(it.key() - background));
+    int top = image.height(), bottom = 0, left = image.width(), right = 0;
+    for (int y = inset; y < image.height() - inset; ++y)
+        for (int x = inset; x < image.width() - inset; ++x)
+            if (2 * qAbs(qGray(image.pixel(x, y)) - background) > contrast) {
+                top = qMin(top, y);
+                bottom = qMax(bottom, y + 1);
+                left = qMin(left, x);
+                right = qMax(right, x + 1);
+            }
+    return {top, bottom, left, right};
+}
+
 }  // namespace
 
 class DesignsTest : public QObject {
@@ -83,6 +114,8 @@ private slots:
     void controlHasDesignedFont();
     void smallCapitalsDrawAsQtDrawsThem();
     void smallCapitalsAreAsSmallAsWhereTheBackendDrawsThem();
+    void textsInkWhereThePageAndWineHoldThem_data();
+    void textsInkWhereThePageAndWineHoldThem();
     void longTextsDecodeToTheQuotedTexts();
     void labelAlignsAndWrapsAsDesigned_data();
     void labelAlignsAndWrapsAsDesigned();
@@ -276,6 +309,41 @@ void DesignsTest::smallCapitalsAreAsSmallAsWhereTheBackendDrawsThem()
     const double scale = double(small) / capital;
     QVERIFY2(qAbs(scale - rt::kSmallCapsScale) < 0.02,
              qPrintable(QString("small capitals at %1 of the capitals' height, not %2").arg(scale).arg(rt::kSmallCapsScale)));
+}
+
+// The page's and Wine's end-to-end tests hold their texts within 1 px of
+// these, measured from this build under Xvfb: a framed text sits half an 'x'
+// below its frame. Here they must hold exactly where Linux draws them.
+void DesignsTest::textsInkWhereThePageAndWineHoldThem_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");  // written by the program first; empty: the design's
+    QTest::addColumn<int>("inset");     // the frame, left out of the reading
+    QTest::addColumn<QList<int>>("ink");
+    QTest::newRow("a digit") << "Form1" << "Label1" << "7" << 2 << QList<int>{18, 39, 38, 51};
+    QTest::newRow("the digit 1") << "Form1" << "Label3" << "1" << 2 << QList<int>{18, 39, 40, 49};
+    QTest::newRow("the name") << "Form1" << "Label4" << "" << 0 << QList<int>{4, 25, 1, 118};
+    QTest::newRow("the win") << "Form1" << "Label5" << "" << 0 << QList<int>{9, 32, 3, 145};
+    QTest::newRow("rules, wrapped") << "frmAbout" << "Label1" << "" << 0 << QList<int>{2, 90, 0, 262};
+    QTest::newRow("disclaimer, wrapped") << "frmAbout" << "lblDisclaimer" << "" << 0 << QList<int>{2, 64, 0, 254};
+}
+
+void DesignsTest::textsInkWhereThePageAndWineHoldThem()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QFETCH(int, inset);
+    QFETCH(QList<int>, ink);
+    testing::QtTestRuntime runtime;
+    std::unique_ptr<rt::Form> f = makeForm(form);
+    f->load();
+    QWidget* w = testing::formWidget(form.toLatin1())->findChild<QWidget*>(control);
+    QVERIFY(w);
+    if (!text.isEmpty())
+        static_cast<QLabel*>(w)->setText(text);
+    QCOMPARE(inkBox(w, inset), ink);
 }
 
 void DesignsTest::longTextsDecodeToTheQuotedTexts()
