@@ -8,6 +8,7 @@
 #include "runtime/plan.hpp"
 #include "runtime/runtime.hpp"
 #include "support/doctestprint.hpp"
+#include "support/planprint.hpp"
 #include "support/testruntime.hpp"
 
 #include <doctest/doctest.h>
@@ -20,21 +21,6 @@
 
 using namespace zanfiro::testing;
 using rt::ControlKind;
-
-namespace doctest {
-template <>
-struct StringMaker<rt::PixelRect> {
-    static String convert(rt::PixelRect r)
-    {
-        return ("{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x "
-                + std::to_string(r.height) + "}").c_str();
-    }
-};
-template <>
-struct StringMaker<rt::PixelPoint> {
-    static String convert(rt::PixelPoint p) { return ("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")").c_str(); }
-};
-}  // namespace doctest
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "runtime/geometry.hpp"
 #include "runtime/operations.hpp"
 #include "support/doctestprint.hpp"
+#include "support/planprint.hpp"
 #include "support/testruntime.hpp"
 
 #include <doctest/doctest.h>
@@ -22,17 +23,6 @@
 
 using namespace zanfiro::testing;
 using rt::ControlKind;
-
-namespace doctest {
-template <>
-struct StringMaker<rt::PixelRect> {
-    static String convert(rt::PixelRect r)
-    {
-        return ("{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x "
-                + std::to_string(r.height) + "}").c_str();
-    }
-};
-}  // namespace doctest
 
 namespace {
 

@@ -44,6 +44,17 @@ DcState stateOf(HDC dc)
             GetCurrentObject(dc, OBJ_BITMAP)};
 }
 
+// How many of the pixels (0xRRGGBB in the low bytes) have the colour.
+int countPixels(const std::vector<std::uint32_t>& pixels, COLORREF colour)
+{
+    const std::uint32_t want = (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
+                               GetBValue(colour);
+    int n = 0;
+    for (const std::uint32_t p : pixels)
+        n += (p & 0xFFFFFF) == want ? 1 : 0;
+    return n;
+}
+
 // How many pixels of a 32-bit bitmap have the colour.
 int countPixels(HBITMAP bitmap, int width, int height, COLORREF colour)
 {
@@ -58,22 +69,7 @@ int countPixels(HBITMAP bitmap, int width, int height, COLORREF colour)
     const rt::win32::ScreenDc screen;
     if (GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) != height)
         return -1;
-    const std::uint32_t want = (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
-                               GetBValue(colour);
-    int n = 0;
-    for (const std::uint32_t p : pixels)
-        n += (p & 0xFFFFFF) == want ? 1 : 0;
-    return n;
-}
-
-int countPixels(const std::vector<std::uint32_t>& pixels, COLORREF colour)
-{
-    const std::uint32_t want = (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
-                               GetBValue(colour);
-    int n = 0;
-    for (const std::uint32_t p : pixels)
-        n += (p & 0xFFFFFF) == want ? 1 : 0;
-    return n;
+    return countPixels(pixels, colour);
 }
 
 }  // namespace
