@@ -22,15 +22,12 @@ missing.
 import json
 import os
 import re
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orca import WITH_XVFB, python_with_pyatspi  # noqa: E402
+from atspi_session import WITH_XVFB, Failure, missing_tools, poll, run_in_session  # noqa: E402
 
 INNER_SECONDS = 60
 
@@ -44,18 +41,8 @@ def say(*args):
     print("conformance:", *args, flush=True)
 
 
-class Failure(Exception):
-    pass
-
-
 def outer(program, plantable):
-    missing = [t for t in ("dbus-run-session", "xdotool", "fc-list") if not shutil.which(t)]
-    python = python_with_pyatspi()
-    if not python:
-        missing.append("pyatspi (python3-pyatspi)")
-    if not any(os.path.exists(p) for p in ("/usr/libexec/at-spi-bus-launcher",
-                                           "/usr/lib/at-spi2-core/at-spi-bus-launcher")):
-        missing.append("at-spi2-core")
+    missing = missing_tools(("dbus-run-session", "xdotool", "fc-list"))
     if missing:
         say("missing", ", ".join(missing) + "; skipping (scripts/setup.sh --test installs them)")
         return 77
@@ -67,49 +54,7 @@ def outer(program, plantable):
         # At 96 dpi, where a logical pixel is a device pixel.
         os.execv(WITH_XVFB, [WITH_XVFB, "--dpi", "96", sys.executable, os.path.abspath(__file__),
                              program, plantable])
-
-    tmp = tempfile.mkdtemp(prefix="zanfiro-conformance.")
-    session = None
-
-    def stop(*_):
-        raise SystemExit(143)
-
-    signal.signal(signal.SIGTERM, stop)
-    try:
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
-        env.update(HOME=tmp, XDG_RUNTIME_DIR=os.path.join(tmp, "runtime"),
-                   XDG_CONFIG_HOME=os.path.join(tmp, "config"), XDG_DATA_HOME=os.path.join(tmp, "data"),
-                   XDG_CACHE_HOME=os.path.join(tmp, "cache"), LC_ALL="C.UTF-8")
-        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-        # Its own process group: the bus, AT-SPI's daemons and the game end with it.
-        session_log = os.path.join(tmp, "session.log")
-        with open(session_log, "w") as chatter:
-            session = subprocess.Popen(
-                ["dbus-run-session", "--", python, os.path.abspath(__file__), "--inner", program, plantable, tmp],
-                env=env, stderr=chatter, start_new_session=True)
-        try:
-            status = session.wait(timeout=INNER_SECONDS + 15)
-        except subprocess.TimeoutExpired:
-            say("FAIL: no result within", INNER_SECONDS + 15, "s")
-            status = 1
-        if status != 0:
-            with open(session_log, errors="replace") as f:
-                sys.stdout.write("".join("    " + line for line in f.readlines()[-40:]))
-        return status
-    finally:
-        if session:
-            for sig in (signal.SIGTERM, signal.SIGKILL):
-                try:
-                    os.killpg(session.pid, sig)
-                except ProcessLookupError:
-                    break
-                try:
-                    session.wait(timeout=5)
-                    time.sleep(0.2)
-                except subprocess.TimeoutExpired:
-                    pass
-        shutil.rmtree(tmp, ignore_errors=True)
+    return run_in_session(__file__, [program, plantable], "zanfiro-conformance.", INNER_SECONDS, say)
 
 
 # ---------------------------------------------------------------- inside the session
@@ -128,16 +73,7 @@ class Run:
         self.deadline = time.monotonic() + INNER_SECONDS
 
     def poll(self, seconds, check, what):
-        end = min(time.monotonic() + seconds, self.deadline)
-        while True:
-            found = check()
-            if found:
-                return found
-            if self.game and self.game.poll() is not None:
-                raise Failure(f"the program ended (status {self.game.returncode}) while waiting for {what}")
-            if time.monotonic() > end:
-                raise Failure(f"no {what} within {seconds} s")
-            time.sleep(0.05)
+        return poll(seconds, self.deadline, self.game, check, what)
 
     def start(self):
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")

@@ -17,14 +17,13 @@ scripts/setup.sh --test installs them. Everything it starts is ended with it.
 import os
 import pty
 import re
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import tty
+
+from atspi_session import WITH_XVFB, Failure, missing_tools, poll, run_in_session
 
 MAIN_TITLE = "Zanfiro by Dunvaro (r)"
 ABOUT_TITLE = "Informazioni su Zanfiro           (c)"
@@ -40,32 +39,10 @@ def say(*args):
     print("orca:", *args, flush=True)
 
 
-class Failure(Exception):
-    pass
-
-
-def python_with_pyatspi():
-    """pyatspi comes with Debian's own Python, which may not be the first python3."""
-    for candidate in (sys.executable, "/usr/bin/python3"):
-        if candidate and os.access(candidate, os.X_OK):
-            if subprocess.run([candidate, "-c", "import pyatspi"], capture_output=True).returncode == 0:
-                return candidate
-    return None
-
-
 # ---------------------------------------------------------------- outside the session
 
-# Runs this script again in an X server of its own, which ends with it.
-WITH_XVFB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "with_xvfb.sh")
-
-
 def outer(program):
-    missing = [t for t in ("Xvfb", "dbus-run-session", "orca", "xdotool") if not shutil.which(t)]
-    python = python_with_pyatspi()
-    if not python:
-        missing.append("pyatspi (python3-pyatspi)")
-    if not any(os.path.exists(p) for p in ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")):
-        missing.append("at-spi2-core")
+    missing = missing_tools(("Xvfb", "dbus-run-session", "orca", "xdotool"))
     if missing:
         say("missing", ", ".join(missing) + "; skipping (scripts/setup.sh --test installs them)")
         return 77
@@ -74,56 +51,9 @@ def outer(program):
         return 2
     if os.environ.get("ZANFIRO_XVFB_FOR_PID") != str(os.getpid()):
         os.execv(WITH_XVFB, [WITH_XVFB, sys.executable, os.path.abspath(__file__), program])
-
-    tmp = tempfile.mkdtemp(prefix="zanfiro-orca.")
-    session = None
-
-    def stop(*_):
-        raise SystemExit(143)
-
-    signal.signal(signal.SIGTERM, stop)
-    try:
-        display = os.environ["DISPLAY"]
-        say("Xvfb on", display)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND", "XDG_"))}
-        env.update(DISPLAY=display, HOME=tmp, XDG_RUNTIME_DIR=os.path.join(tmp, "runtime"),
-                   XDG_CONFIG_HOME=os.path.join(tmp, "config"), XDG_DATA_HOME=os.path.join(tmp, "data"),
-                   XDG_CACHE_HOME=os.path.join(tmp, "cache"), LC_ALL="C.UTF-8")
-        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-        # Its own process group: the bus, AT-SPI's daemons, Orca and the game
-        # all end with it, whatever state the run stops in.
-        # The daemons' chatter goes to a file, shown only when the run fails.
-        session_log = os.path.join(tmp, "session.log")
-        with open(session_log, "w") as chatter:
-            session = subprocess.Popen(
-                ["dbus-run-session", "--", python, os.path.abspath(__file__), "--inner", program, tmp],
-                env=env, stderr=chatter, start_new_session=True)
-        try:
-            status = session.wait(timeout=INNER_SECONDS + 15)
-        except subprocess.TimeoutExpired:
-            say("FAIL: no result within", INNER_SECONDS + 15, "s")
-            status = 1
-        if status != 0:
-            with open(session_log, errors="replace") as f:
-                sys.stdout.write("".join("    " + line for line in f.readlines()[-40:]))
-        return status
-    except Failure as e:
-        say("FAIL:", e)
-        return 1
-    finally:
-        if session:
-            for sig in (signal.SIGTERM, signal.SIGKILL):
-                try:
-                    os.killpg(session.pid, sig)
-                except ProcessLookupError:
-                    break
-                try:
-                    session.wait(timeout=5)
-                    time.sleep(0.2)  # the group's other members handle their SIGTERM
-                except subprocess.TimeoutExpired:
-                    pass
-        shutil.rmtree(tmp, ignore_errors=True)
+    say("Xvfb on", os.environ["DISPLAY"])
+    # Orca and the game start inside the session, and end with it.
+    return run_in_session(__file__, [program], "zanfiro-orca.", INNER_SECONDS, say)
 
 
 # ---------------------------------------------------------------- inside the session
@@ -139,17 +69,7 @@ class Run:
         self.heard = 0  # speech lines already looked at
 
     def poll(self, seconds, check, what):
-        """Calls check every 50 ms until it answers something true."""
-        end = min(time.monotonic() + seconds, self.deadline)
-        while True:
-            found = check()
-            if found:
-                return found
-            if self.game and self.game.poll() is not None:
-                raise Failure(f"the program ended (status {self.game.returncode}) while waiting for {what}")
-            if time.monotonic() > end:
-                raise Failure(f"no {what} within {seconds} s")
-            time.sleep(0.05)
+        return poll(seconds, self.deadline, self.game, check, what)
 
     def log(self):
         with self.log_lock:
