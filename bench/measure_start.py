@@ -176,6 +176,25 @@ class Picture:
         return self.since, self.first if self.first is not None else self.since
 
 
+def main_window_mapped(x):
+    """Waits for the program's main window to be mapped: the first of some
+    size, as Qt's helper windows are tiny. Answers it and its size."""
+    sizes = {}
+    while True:
+        m = x.events.pop(0) if x.events else x.message()
+        code = m[0] & 0x7F
+        if code == CREATE_NOTIFY:
+            _, w, _, _, width, height = struct.unpack_from("<IIhhHH", m, 4)
+            sizes[w] = (width, height)
+        elif code == CONFIGURE_NOTIFY:
+            _, w, _, _, _, width, height = struct.unpack_from("<IIIhhHH", m, 4)
+            sizes[w] = (width, height)
+        elif code == MAP_NOTIFY:
+            w = struct.unpack_from("<I", m, 8)[0]
+            if min(sizes.get(w, (0, 0))) >= 100:
+                return w, sizes[w]
+
+
 def final_picture(x, window, size, proc, settle_ns, deadline):
     """When the window's image last changed, once it has stayed for settle_ns,
     and when its corner first stopped being black. The X server reports each
@@ -227,30 +246,16 @@ def main():
         sys.exit(__doc__)
     x = X(os.environ["DISPLAY"])
     x.watch_root()
-    sizes, window = {}, None
     start = time.monotonic_ns()
     proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     x.sock.settimeout(20)
     try:
-        # The first mapped window of some size is the main one; Qt's helper windows are tiny.
-        while window is None:
-            m = x.events.pop(0) if x.events else x.message()
-            code = m[0] & 0x7F
-            if code == CREATE_NOTIFY:
-                _, w, _, _, width, height = struct.unpack_from("<IIhhHH", m, 4)
-                sizes[w] = (width, height)
-            elif code == CONFIGURE_NOTIFY:
-                _, w, _, _, _, width, height = struct.unpack_from("<IIIhhHH", m, 4)
-                sizes[w] = (width, height)
-            elif code == MAP_NOTIFY:
-                w = struct.unpack_from("<I", m, 8)[0]
-                if min(sizes.get(w, (0, 0))) >= 100:
-                    window = w
+        window, size = main_window_mapped(x)
         mapped = time.monotonic_ns()
         deadline = mapped + 20_000_000_000
         if settle_ns is not None:
-            painted, first = final_picture(x, window, sizes[window], proc, settle_ns, deadline)
+            painted, first = final_picture(x, window, size, proc, settle_ns, deadline)
         else:
             # Unpainted, the window shows the black root through it.
             while not x.pixel(window, 4, 4):

@@ -28,7 +28,7 @@ LOOKS the number of images read.
 """
 import hashlib, os, struct, subprocess, sys, time
 
-from measure_start import X, CREATE_NOTIFY, MAP_NOTIFY, CONFIGURE_NOTIFY
+from measure_start import X, main_window_mapped
 
 
 def schedstat(pid):
@@ -82,29 +82,15 @@ def main():
     server = xvfb_pid()
     server_before = cpu_ns(server) if server else 0
     probe_before = time.process_time_ns()
-    sizes, window = {}, None
     start = time.monotonic_ns()
     proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     execed = time.monotonic_ns()
     x.sock.settimeout(20)
     try:
-        while window is None:
-            m = x.events.pop(0) if x.events else x.message()
-            code = m[0] & 0x7F
-            if code == CREATE_NOTIFY:
-                _, w, _, _, width, height = struct.unpack_from("<IIhhHH", m, 4)
-                sizes[w] = (width, height)
-            elif code == CONFIGURE_NOTIFY:
-                _, w, _, _, _, width, height = struct.unpack_from("<IIIhhHH", m, 4)
-                sizes[w] = (width, height)
-            elif code == MAP_NOTIFY:
-                w = struct.unpack_from("<I", m, 8)[0]
-                if min(sizes.get(w, (0, 0))) >= 100:
-                    window = w
+        window, (width, height) = main_window_mapped(x)
         mapped = time.monotonic_ns()
         deadline = mapped + 20_000_000_000
-        width, height = sizes[window]
         corner = (4 * width + 4) * 4
         last = first = changed = None
         changes = looks = 0

@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# Sourced by the Linux start-up benchmarks: what a desktop session has running
-# before any program starts, its bus (as dbus-run-session starts it) and the
+# Sourced by the Linux start-up benchmarks. What they share: the program's own
+# environment (isolated DIR CMD...: no scaling or accessibility settings of
+# the caller, its runtime folder and home in DIR), the medians and quartiles
+# of a column of runs, and what a desktop session has running before any
+# program starts, its bus (as dbus-run-session starts it) and the
 # accessibility bus's launcher (as its autostart entry runs it, with
 # --launch-immediately). start_session DIR starts both, their logs in DIR, and
 # exports DBUS_SESSION_BUS_ADDRESS; stop_session ends them. The caller's EXIT
@@ -56,4 +59,23 @@ stop_session() {
     session_launcher_pid=""
     session_bus_pid=""
     unset DBUS_SESSION_BUS_ADDRESS
+}
+
+# Runs CMD as the benchmarks run a program: on X11, with none of the caller's
+# scaling or accessibility settings, its runtime folder and home in DIR.
+isolated() {
+    local dir=$1
+    shift
+    env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING -u WAYLAND_DISPLAY \
+        -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON -u QT_ACCESSIBILITY \
+        QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" HOME="$dir/home" LC_ALL=C.UTF-8 "$@"
+}
+
+# The median of column FIELD of FILE.
+median() {
+    cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# The value below which a quarter (q = 1) or three quarters (q = 3) of the runs lie.
+quartile() {
+    cut -d' ' -f"$2" "$1" | sort -g | awk -v q="$3" '{ v[NR] = $1 } END { i = q * (NR - 1) / 4 + 1; f = int(i); print v[f] + (i - f) * (v[f + 1 < NR ? f + 1 : NR] - v[f]) }'
 }

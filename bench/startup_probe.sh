@@ -70,18 +70,9 @@ trap 'exit 143' TERM
 unset DBUS_SESSION_BUS_ADDRESS
 
 probe() {
-    env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING -u WAYLAND_DISPLAY \
-        -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON -u QT_ACCESSIBILITY \
-        QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/$case/runtime" HOME="$tmp/$case/home" LC_ALL=C.UTF-8 \
-        python3 "$here/bench/probe_start.py" --interval "$interval" --settle "$settle" "$1"
+    isolated "$tmp/$case" python3 "$here/bench/probe_start.py" --interval "$interval" --settle "$settle" "$1"
 }
 
-median() {
-    cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-quartile() {
-    cut -d' ' -f"$2" "$1" | sort -g | awk -v q="$3" '{ v[NR] = $1 } END { i = q * (NR - 1) / 4 + 1; f = int(i); print v[f] + (i - f) * (v[f + 1 < NR ? f + 1 : NR] - v[f]) }'
-}
 row() {
     local label=$1 field=$2 z b
     z=$(median "$tmp/$case/zanfiro" "$field")
