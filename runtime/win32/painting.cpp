@@ -9,6 +9,7 @@
 #include "runtime/win32/text.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,8 @@ std::vector<Word> wordsOf(HDC dc, const ControlState& s)
     bool afterBlanks = false;
     for (const auto& [text, font] : runs) {
         const Selection select(dc, font);
+        // Measured once per run: each measuring makes the font at its design size.
+        const std::vector<double> advances = designAdvances(dc, text);
         std::size_t at = 0;
         while (at < text.size()) {
             const bool blank = text[at] == L' ';
@@ -86,7 +89,8 @@ std::vector<Word> wordsOf(HDC dc, const ControlState& s)
                 words.emplace_back();
             afterBlanks = blank;
             Piece piece{text.substr(at, end - at), font, {}, 0};
-            piece.advances = designAdvances(dc, piece.text);
+            piece.advances.assign(advances.begin() + static_cast<std::ptrdiff_t>(at),
+                                  advances.begin() + static_cast<std::ptrdiff_t>(end));
             for (const double advance : piece.advances)
                 piece.width += advance;
             (blank ? words.back().blankWidth : words.back().inkWidth) += piece.width;
