@@ -234,10 +234,7 @@ bool WebBackend::hasFontFamily(std::string_view family) const
 {
     // Only the families the page ships count, so that the page wraps its
     // texts as the Linux build does whatever the visitor's system has.
-    return std::any_of(kPageFamilies.begin(), kPageFamilies.end(), [family](std::string_view shipped) {
-        return std::equal(shipped.begin(), shipped.end(), family.begin(), family.end(),
-                          [](char a, char b) { return (a | 0x20) == (b | 0x20); });
-    });
+    return isPageFamily(family);
 }
 
 void WebBackend::beep()

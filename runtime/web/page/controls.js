@@ -96,18 +96,16 @@ var ZfControls = (function () {
       span.style.transform = 'scaleX(' + c.font.stretch / 100 + ')';
       el.append(span);
     }
-    if (c.inset && (c.inset.top || c.inset.left || c.inset.right)) textInset(el, c);
     lineSpacing(el, c.font);
     return el;
   }
 
-  function button(w, i, c, defaultLook) {
+  function button(c, defaultLook) {
     const el = document.createElement('button');
     el.type = 'button';
     el.className = 'button' + (defaultLook ? ' default' : '');
     el.disabled = !c.enabled;
     if (!c.focusable) el.tabIndex = -1;
-    if (c.clickable) el.addEventListener('click', () => _zanfiro_clicked(w, i));
     return el;
   }
 
@@ -149,7 +147,7 @@ var ZfControls = (function () {
   function build(w, i, c, plan) {
     let el;
     if (c.widget === 'text') el = text(c);
-    else if (c.widget === 'button') el = button(w, i, c, plan.defaultControl === i);
+    else if (c.widget === 'button') el = button(c, plan.defaultControl === i);
     else if (c.widget === 'drawing') el = drawing();
     else if (c.widget === 'icon') el = icon(c);
     else el = line(c);
@@ -169,7 +167,15 @@ var ZfControls = (function () {
       el.style.color = c.foreground;
       showCaption(el, textHolder(el), c.caption, c.font);
     }
+    wire(w, i, c, el);
     return el;
+  }
+
+  // What the element of control i of window w does beyond its markup: the
+  // program hears its clicks, and its text keeps its inset from the frame.
+  function wire(w, i, c, el) {
+    if (c.widget === 'button' && c.clickable) el.addEventListener('click', () => _zanfiro_clicked(w, i));
+    if (c.widget === 'text' && c.inset && (c.inset.top || c.inset.left || c.inset.right)) textInset(el, c);
   }
 
   // The icon's image, a one-image ICO file the browser decodes.
@@ -253,7 +259,7 @@ var ZfControls = (function () {
   }
 
   return {
-    build: build, setIcon: setIcon, caption: caption, setCaption: setCaption, setVisible: setVisible,
+    build: build, wire: wire, setIcon: setIcon, caption: caption, setCaption: setCaption, setVisible: setVisible,
     canvasBegin: canvasBegin, polygons: polygons, announce: announce
   };
 })();

@@ -16,8 +16,8 @@ var ZfWindows = (function () {
 
   const desktop = () => document.getElementById('desktop');
 
-  function create(w, plan) {
-    programName = plan.programName;
+  // The window as its plan gives it, not yet wired to the program.
+  function make(w, plan) {
     const el = document.createElement('section');
     el.className = 'window' + (plan.role === 'dialog' ? ' dialog' : '');
     // ARIA has no top-level window of its own: both kinds are non-modal dialogs.
@@ -35,7 +35,6 @@ var ZfWindows = (function () {
     close.tabIndex = -1;
     close.setAttribute('aria-label', 'Chiudi la finestra');
     close.textContent = '\u00d7';
-    close.addEventListener('click', () => _zanfiro_closed(w));
     bar.append(title, close);
     const client = document.createElement('div');
     client.className = 'client';
@@ -43,16 +42,30 @@ var ZfWindows = (function () {
     client.style.height = plan.clientHeight + 'px';
     el.append(bar, client);
     el.hidden = true;
-    const win = { id: w, plan: plan, el: el, client: client, controls: [], keys: [], lastFocus: null,
+    plan.controls.forEach((c, i) => client.append(ZfControls.build(w, i, c, plan)));
+    plan.stacking.forEach((c, i) => { client.children[c].style.zIndex = String(i + 1); });
+    return el;
+  }
+
+  // The window the page came with, made at build time from the same plan
+  // (prerender.mjs), if this is the one: taken over as it stands.
+  function prebuilt(w, plan) {
+    const el = document.querySelector('#desktop > section.window[data-form]');
+    if (!el || el.dataset.form !== plan.name || el.getAttribute('aria-labelledby') !== 'zf-title-' + w) return null;
+    el.removeAttribute('data-form');
+    [...el.querySelector('.client').children].forEach((control, i) => ZfControls.wire(w, i, plan.controls[i], control));
+    return el;
+  }
+
+  function create(w, plan) {
+    programName = plan.programName;
+    const el = prebuilt(w, plan) || make(w, plan);
+    const client = el.querySelector('.client');
+    const win = { id: w, plan: plan, el: el, client: client, controls: [...client.children],
+      keys: plan.controls.map((c) => (c.caption ? c.caption.key : '')), lastFocus: null,
       shownBefore: false, urls: [], width: plan.clientWidth + 2 * FRAME };
-    plan.controls.forEach((c, i) => {
-      const control = ZfControls.build(w, i, c, plan);
-      win.controls[i] = control;
-      win.keys[i] = c.caption ? c.caption.key : '';
-      client.append(control);
-    });
-    plan.stacking.forEach((c, i) => { win.controls[c].style.zIndex = String(i + 1); });
     windows.set(w, win);
+    el.querySelector('.closebox').addEventListener('click', () => _zanfiro_closed(w));
     el.addEventListener('mousedown', (e) => {
       activate(win);
       // A click on the window's background keeps the focus where it was.
@@ -65,7 +78,7 @@ var ZfWindows = (function () {
       if (win.controls.includes(e.target)) win.lastFocus = e.target;
       activate(win);
     });
-    bar.addEventListener('pointerdown', (e) => startDrag(win, e));
+    el.querySelector('.titlebar').addEventListener('pointerdown', (e) => startDrag(win, e));
   }
 
   function startDrag(win, e) {
