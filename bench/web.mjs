@@ -229,7 +229,7 @@ for (const { network, got, load } of results) {
     const notLoaded = rs.filter((r) => r.faceAtDone !== 'loaded').length;
     console.log(pad(target === pages[0] ? network.name : '', 9) + pad(target.name, 11) +
       pad(spread(rs.map((r) => r.frame)), 21) + pad(spread(rs.map((r) => r.done)), 21) +
-      pad(spread(rs.map((r) => r.inFace)), 21) + pad(`${notLoaded} of ${rs.length}`, 13) +
+      pad(spread(rs.map((r) => r.inFace)), 21) + pad(rs.every((r) => r.faceAtDone === 'none') ? 'no face' : `${notLoaded} of ${rs.length}`, 13) +
       kb(median(rs.map((r) => r.bytes))) + ` (${median(rs.map((r) => r.requests))} files)`);
   }
   const [game, yard] = pages.map((p) => got.get(p));
