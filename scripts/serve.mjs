@@ -4,17 +4,26 @@
 //   node scripts/serve.mjs DIR [PORT]   serves DIR until stopped (port 0: any free one)
 // The page's tests import serve() from here, so they load it as a player does.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.woff2': 'font/woff2', '.ico': 'image/x-icon', '.png': 'image/png',
 };
 
+// What a static host compresses: text and the program, not the faces, whose
+// WOFF2 is compressed already.
+const compressible = new Set(['.html', '.js', '.wasm', '.ico']);
+
 // Serves dir as any static web server would; resolves to { url, close }.
-export function serve(dir, port = 0) {
+// With { compress: true } it sends what a host compresses gzipped (level 9,
+// made once per file and kept, as a host's cache would) to a browser that
+// accepts gzip: the benchmark's way of loading the page as a player does.
+export function serve(dir, port = 0, { compress = false } = {}) {
+  const gzipped = new Map();  // file -> { mtime, body }
   const server = createServer(async (req, res) => {
     let path;
     try {
@@ -27,9 +36,22 @@ export function serve(dir, port = 0) {
     }
     const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
     try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache' });
+      let body = await readFile(file);
+      const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+      if (compress && compressible.has(extname(file))) {
+        headers['Vary'] = 'Accept-Encoding';
+        if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+          const mtime = (await stat(file)).mtimeMs;
+          let kept = gzipped.get(file);
+          if (!kept || kept.mtime !== mtime) {
+            kept = { mtime: mtime, body: gzipSync(body, { level: 9 }) };
+            gzipped.set(file, kept);
+          }
+          body = kept.body;
+          headers['Content-Encoding'] = 'gzip';
+        }
+      }
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
