@@ -737,6 +737,106 @@ function Zanfiro() { return new Promise(function () {}); }`;
   await own.close();
 });
 
+await step('the main window the page comes with is the one the page builds from the program\'s plan', async () => {
+  // The page's half alone, as above, builds Form1 from the core's plan; the
+  // window in index.html must come out the same, element by element.
+  const pageScript = await readFile(PAGE_JS, 'utf8');
+  const stub = `function _zanfiro_clicked() {}\nfunction _zanfiro_closed() {}\n${pageScript}\nwindow.ZfPage = ZfPage;
+function Zanfiro() { return new Promise(function () {}); }`;
+  const own = await context.newPage();
+  await own.setRequestInterception(true);
+  own.on('request', (r) => r.url().endsWith('/zanfiro.js')
+    ? r.respond({ contentType: 'text/javascript', body: stub }) : r.continue());
+  await own.goto(server.url, { waitUntil: 'load' });
+  const families = await own.evaluate(() => [...new Set([...document.fonts].map((f) => f.family.replace(/"/g, '')))]);
+  const table = JSON.parse(process.env.PLANTABLE_JSON || execFileSync(process.env.NODE || process.execPath,
+    ['--no-experimental-fetch', PLANTABLE, ...families], { encoding: 'utf8' }));
+  const [served, built] = await own.evaluate((plan) => {
+    // Attributes and style properties as the browser reads them; the text's
+    // inset (padding) waits for its face, set when the page takes it over.
+    const read = (node) => (node.nodeType !== 1 ? node.nodeValue : {
+      tag: node.localName,
+      attrs: [...node.attributes].filter((a) => a.name !== 'style' && a.name !== 'data-form')
+        .map((a) => `${a.name}=${a.value}`).sort(),
+      style: [...node.style].filter((p) => !p.startsWith('padding')).map((p) => `${p}: ${node.style.getPropertyValue(p)}`).sort(),
+      children: [...node.childNodes].map(read) });
+    const prebuilt = document.querySelector('#desktop > section.window[data-form]');
+    const served = prebuilt && read(prebuilt);
+    prebuilt?.remove();
+    window.ZfPage.createWindow(1, plan);
+    window.ZfPage.show(1);
+    return [served, read(document.querySelector('#desktop > section.window'))];
+  }, table.Form1);
+  await own.close();
+  assert.ok(served, 'no window in index.html');
+  assert.deepEqual(served, built);
+});
+
+await step('clicks on "Gira" before the program is in are kept: one spin each, once it is', async () => {
+  const early = await browser.createBrowserContext();
+  const own = await early.newPage();
+  // Each spin says its digits in the live region: one change each, even when
+  // several come in one task (one observer call).
+  await own.evaluateOnNewDocument(() => {
+    window.__spins = 0;
+    document.addEventListener('DOMContentLoaded', () => new MutationObserver((records) => {
+      window.__spins += records.filter((r) => r.addedNodes.length).length;
+    }).observe(document.getElementById('announcer'), { childList: true }));
+  });
+  await own.setRequestInterception(true);
+  const held = [];
+  let heldOne;
+  const firstHeld = new Promise((r) => { heldOne = r; });
+  own.on('request', (r) => {
+    if (r.url().endsWith('/zanfiro.wasm')) {
+      held.push(r);
+      heldOne();
+    } else {
+      r.continue();
+    }
+  });
+  await own.goto(server.url, { waitUntil: 'domcontentloaded' });
+  await firstHeld;
+  // A button as any other while it waits: pressed by the mouse and by Enter and Space.
+  await own.click('aria/Gira[role="button"]');
+  await own.focus('aria/Gira[role="button"]');
+  await own.keyboard.press('Enter');
+  await own.keyboard.press('Space');
+  const before = await own.evaluate(() => ({ announced: window.__spins,
+    digits: ['Prima', 'Seconda', 'Terza'].map((n) => document.querySelector(`[aria-label="${n} cifra"]`).textContent) }));
+  assert.deepEqual(before, { announced: 0, digits: ['', '', ''] });
+  held.forEach((r) => r.continue());
+  // The kept clicks are handed over at once when the program's start returns.
+  await own.waitForFunction(() => window.__spins > 0);
+  const after = await own.evaluate(() => ({ announced: window.__spins,
+    digits: ['Prima', 'Seconda', 'Terza'].every((n) => /^[0-9]$/.test(document.querySelector(`[aria-label="${n} cifra"]`).textContent)),
+    windows: document.querySelectorAll('#desktop > section.window').length }));
+  assert.deepEqual(after, { announced: 3, digits: true, windows: 1 });
+  await own.click('aria/Gira[role="button"]');
+  assert.equal(await own.evaluate(() => window.__spins), 4, 'a click once it is in: one spin');
+  await early.close();
+});
+
+await step('every visit draws new digits', async () => {
+  const visit = async () => {
+    const fresh = await browser.createBrowserContext();
+    const own = await fresh.newPage();
+    await own.goto(server.url, { waitUntil: 'load' });
+    await own.waitForSelector('#desktop > section.window:not([data-form])');
+    let digits = '';
+    for (let i = 0; i < 6; ++i) {
+      await own.click('aria/Gira[role="button"]');
+      digits += await own.evaluate(() => ['Prima', 'Seconda', 'Terza']
+        .map((n) => document.querySelector(`[aria-label="${n} cifra"]`).textContent).join(''));
+    }
+    await fresh.close();
+    return digits;
+  };
+  const [a, b] = [await visit(), await visit()];
+  assert.match(a, /^[0-9]{18}$/);
+  assert.notEqual(a, b);
+});
+
 await step('bad starts say why in the page: no JavaScript, no WebAssembly, opened as a file', async () => {
   const nojs = await context.newPage();
   await nojs.setJavaScriptEnabled(false);
