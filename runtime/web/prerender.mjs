@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Writes the page's index.html with the main window already in it, so that
-// the browser shows the window while the program is still on its way. The
+// the browser shows the window while the program is still on its way, and
+// with the program itself in it (its script and its module), so that no
+// request of its own waits for a round trip after the page's. The
 // window is made by the page's own scripts (page.js, as the build joins them)
 // from the plan the program makes (mainplan), on the few parts of a DOM those
 // scripts use, and placed as the page places it when shown.
 //
-//   node prerender.mjs TEMPLATE PAGE_JS MAINPLAN_JS OUT
+//   node prerender.mjs TEMPLATE PAGE_JS MAINPLAN_JS PROGRAM_JS PROGRAM_WASM OUT
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import vm from 'node:vm';
 
-const [template, pageJs, mainplan, out] = process.argv.slice(2);
+const [template, pageJs, mainplan, programJs, programWasm, out] = process.argv.slice(2);
 const MARK = '<!-- zanfiro: main window -->';
+const PROGRAM_MARK = '<!-- zanfiro: program -->';
 
 const escapeText = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/\u00a0/g, '&nbsp;');
 const escapeAttr = (s) => s.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/\u00a0/g, '&nbsp;');
@@ -124,6 +127,17 @@ const win = desktop.children[0];
 // The mark the page takes the window over by.
 win.setAttribute('data-form', plan.name);
 
-const page = readFileSync(template, 'utf8');
-if (!page.includes(MARK)) throw new Error(`${template}: no ${MARK} where the main window goes`);
-writeFileSync(out, page.replace(MARK, () => win.html));
+// The module as a string of one character a byte, which gzip keeps nearly as
+// small as the bytes (base64 would add a third): only what ends the string,
+// the script or the line is escaped, and NUL, which HTML does not keep.
+const moduleText = [...readFileSync(programWasm)].map((b) =>
+  ([0, 0x0a, 0x0d, 0x27, 0x3c, 0x5c].includes(b) ? '\\x' + b.toString(16).padStart(2, '0') : String.fromCharCode(b))).join('');
+const glue = readFileSync(programJs, 'utf8');
+if (/<\/script/i.test(glue)) throw new Error(`${programJs}: holds </script, which would end its element`);
+const program = `<script>var zanfiroModule = '${moduleText}';</script>\n<script id="zanfiro-program">${glue}</script>`;
+
+let page = readFileSync(template, 'utf8');
+for (const mark of [MARK, PROGRAM_MARK])
+  if (!page.includes(mark)) throw new Error(`${template}: no ${mark}`);
+page = page.replace(MARK, () => win.html).replace(PROGRAM_MARK, () => program);
+writeFileSync(out, page);

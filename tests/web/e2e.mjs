@@ -107,6 +107,17 @@ const key = async (k, mods = []) => {
   await page.keyboard.press(k);
   for (const m of mods.slice().reverse()) await page.keyboard.up(m);
 };
+// The page as served, with the program's script (in it, as the build puts
+// it) swapped for another; other requests go to handle.
+const PROGRAM = /<script id="zanfiro-program">[\s\S]*?<\/script>/;
+async function servedWith(own, swap, handle = (r) => r.continue()) {
+  const original = await (await fetch(server.url)).text();
+  assert.match(original, PROGRAM, 'the program\'s script is in the page');
+  await own.setRequestInterception(true);
+  own.on('request', (r) => (r.isNavigationRequest() && r.url() === server.url
+    ? r.respond({ contentType: 'text/html; charset=utf-8', body: swap(original) }) : handle(r)));
+  return original;
+}
 const clickButton = (name) => page.click(`aria/${name}[role="button"]`);
 const rectOf = (selector) => page.$eval(selector, (el) => {
   const client = el.closest('.client').getBoundingClientRect();
@@ -683,9 +694,7 @@ ${pageScript}
 window.ZfPage = ZfPage;
 function Zanfiro() { return new Promise(function () {}); }`;
   const own = await context.newPage();
-  await own.setRequestInterception(true);
-  own.on('request', (r) => r.url().endsWith('/zanfiro.js')
-    ? r.respond({ contentType: 'text/javascript', body: stub }) : r.continue());
+  await servedWith(own, (html) => html.replace(PROGRAM, () => `<script>${stub}</script>`));
   await own.goto(server.url, { waitUntil: 'load' });
   await own.evaluate(() => {
     const font = { family: 'Liberation Sans', pixelSize: 11, bold: false, stretch: 100, smallCaps: false,
@@ -744,9 +753,7 @@ await step('the main window the page comes with is the one the page builds from 
   const stub = `function _zanfiro_clicked() {}\nfunction _zanfiro_closed() {}\n${pageScript}\nwindow.ZfPage = ZfPage;
 function Zanfiro() { return new Promise(function () {}); }`;
   const own = await context.newPage();
-  await own.setRequestInterception(true);
-  own.on('request', (r) => r.url().endsWith('/zanfiro.js')
-    ? r.respond({ contentType: 'text/javascript', body: stub }) : r.continue());
+  await servedWith(own, (html) => html.replace(PROGRAM, () => `<script>${stub}</script>`));
   await own.goto(server.url, { waitUntil: 'load' });
   const families = await own.evaluate(() => [...new Set([...document.fonts].map((f) => f.family.replace(/"/g, '')))]);
   const table = JSON.parse(process.env.PLANTABLE_JSON || execFileSync(process.env.NODE || process.execPath,
@@ -783,29 +790,33 @@ await step('clicks on "Gira" before the program is in are kept: one spin each, o
       window.__spins += records.filter((r) => r.addedNodes.length).length;
     }).observe(document.getElementById('announcer'), { childList: true }));
   });
-  await own.setRequestInterception(true);
+  // The program's script comes from a request of its own, held back until the clicks are made.
   const held = [];
   let heldOne;
   const firstHeld = new Promise((r) => { heldOne = r; });
-  own.on('request', (r) => {
-    if (r.url().endsWith('/zanfiro.wasm')) {
+  const original = await servedWith(own, (html) => html.replace(PROGRAM, '<script src="held.js"></script>'), (r) => {
+    if (r.url().endsWith('/held.js')) {
       held.push(r);
       heldOne();
     } else {
       r.continue();
     }
   });
-  await own.goto(server.url, { waitUntil: 'domcontentloaded' });
+  const glue = original.match(PROGRAM)[0].replace(/^<script[^>]*>|<\/script>$/g, '');
+  // The page cannot finish loading before the held script is in.
+  const loaded = own.goto(server.url, { waitUntil: 'load' });
   await firstHeld;
   // A button as any other while it waits: pressed by the mouse and by Enter and Space.
   await own.click('aria/Gira[role="button"]');
-  await own.focus('aria/Gira[role="button"]');
+  // (Focused from the page: puppeteer's accessibility queries wait for the parser.)
+  await own.$eval('button[data-name="Command1"]', (b) => b.focus());
   await own.keyboard.press('Enter');
   await own.keyboard.press('Space');
   const before = await own.evaluate(() => ({ announced: window.__spins,
     digits: ['Prima', 'Seconda', 'Terza'].map((n) => document.querySelector(`[aria-label="${n} cifra"]`).textContent) }));
   assert.deepEqual(before, { announced: 0, digits: ['', '', ''] });
-  held.forEach((r) => r.continue());
+  held.forEach((r) => r.respond({ contentType: 'text/javascript', body: glue }));
+  await loaded;
   // The kept clicks are handed over at once when the program's start returns.
   await own.waitForFunction(() => window.__spins > 0);
   const after = await own.evaluate(() => ({ announced: window.__spins,

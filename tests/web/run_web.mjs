@@ -5,6 +5,7 @@
 //   node run_web.mjs SOURCE_DIR
 import { spawn } from 'node:child_process';
 import { strict as assert } from 'node:assert';
+import vm from 'node:vm';
 
 const source = process.argv[2];
 // The build alone can take minutes on a fresh tree; ctest's timeout bounds it.
@@ -33,11 +34,13 @@ async function get(path, type) {
 }
 
 const page = (await get('', 'text/html; charset=utf-8')).toString();
-assert.match(page, /<script src="zanfiro\.js">/, 'the page loads the program');
-assert.match(page, /fetch\('zanfiro\.wasm'/, 'the page fetches the module');
-const glue = (await get('zanfiro.js', 'text/javascript')).toString();
-assert.match(glue, /Zanfiro/, 'the program\'s script makes its factory');
-const wasm = await get('zanfiro.wasm', 'application/wasm');
+// The program is in the page: its script, and its module as a string of one character a byte.
+const glue = page.match(/<script id="zanfiro-program">([\s\S]*?)<\/script>/);
+assert.ok(glue, 'the page holds the program\'s script');
+assert.match(glue[1], /Zanfiro/, 'the program\'s script makes its factory');
+const module = page.match(/<script>(var zanfiroModule = [\s\S]*?)<\/script>/);
+assert.ok(module, 'the page holds the program\'s module');
+const wasm = Buffer.from(vm.runInNewContext(module[1] + '; zanfiroModule'), 'latin1');
 assert.deepEqual([...wasm.subarray(0, 4)], [0, 0x61, 0x73, 0x6d], 'the module is WebAssembly');
 assert.ok(await WebAssembly.compile(wasm), 'the module compiles');
 const font = await get('fonts/ComicNeue-Bold.woff2', 'font/woff2');
