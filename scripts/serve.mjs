@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 // A static web server for the page's folder, on 127.0.0.1 only, with the
-// types a browser needs (application/wasm for streaming compilation).
+// types a browser needs (application/wasm for streaming compilation), and
+// validators, so that a browser revalidates what it has instead of fetching it again.
 //   node scripts/serve.mjs DIR [PORT]   serves DIR until stopped (port 0: any free one)
 // The page's tests import serve() from here, so they load it as a player does.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.woff2': 'font/woff2', '.ico': 'image/x-icon', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves dir as any static web server would; resolves to { url, close }.
@@ -27,9 +29,16 @@ export function serve(dir, port = 0) {
     }
     const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
     try {
+      const info = await stat(file);
+      const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-cache', ETag: `"${info.size.toString(16)}-${info.mtimeMs.toString(16)}"` };
+      if (req.headers['if-none-match'] === headers.ETag) {
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
       const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache' });
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
