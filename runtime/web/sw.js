@@ -10,14 +10,17 @@ const files = [
 // Per folder: two copies of the page on one origin keep their own caches.
 const prefix = 'zanfiro ' + self.registration.scope + ' ';
 const current = prefix + '@ZANFIRO_SITE_BUILD@';
-const ours = new Set(files.map((f) => new URL(f, self.location).href));
-const page = new URL('index.html', self.registration.scope).href;
+// The page is kept as its folder, the address it is visited and started at.
+const folder = new URL('./', self.location).href;
+const page = new URL('index.html', self.location).href;
+const kept = files.map((f) => f === 'index.html' ? folder : new URL(f, self.location).href);
+const ours = new Set(kept);
 
 self.addEventListener('install', (event) => {
   // Revalidated rather than fetched again: the visit that registered this
   // worker has just left the files in the HTTP cache.
   event.waitUntil(caches.open(current)
-    .then((cache) => cache.addAll(files.map((f) => new Request(f, { cache: 'no-cache' }))))
+    .then((cache) => cache.addAll(kept.map((url) => new Request(url, { cache: 'no-cache' }))))
     .then(() => self.skipWaiting()));
 });
 
@@ -28,15 +31,15 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// This build's files from the cache, anything else from the network.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   url.search = url.hash = '';
-  // The folder itself is the page.
-  const key = request.mode === 'navigate' && url.href === self.registration.scope ? page : url.href;
+  const key = url.href === page ? folder : url.href;
   if (!ours.has(key)) return;
   event.respondWith(caches.open(current)
     .then((cache) => cache.match(key))
-    .then((kept) => kept || fetch(request)));
+    .then((found) => found || fetch(request)));
 });

@@ -683,6 +683,8 @@ ${pageScript}
 window.ZfPage = ZfPage;
 function Zanfiro() { return new Promise(function () {}); }`;
   const own = await context.newPage();
+  // Past the page's service worker, which would answer with the kept program.
+  await own.setBypassServiceWorker(true);
   await own.setRequestInterception(true);
   own.on('request', (r) => r.url().endsWith('/zanfiro.js')
     ? r.respond({ contentType: 'text/javascript', body: stub }) : r.continue());

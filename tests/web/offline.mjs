@@ -100,7 +100,8 @@ await step('one visit keeps every file of the build, in a cache named after it',
   assert.deepEqual(await controlled(), [`zanfiro ${url} ${build}`]);
   const kept = await page.evaluate(async (name) =>
     (await (await caches.open(name)).keys()).map((r) => r.url).sort(), `zanfiro ${url} ${build}`);
-  assert.deepEqual(kept, siteFiles(copy).map((f) => url + f).sort());
+  // The page as its folder, where it is visited.
+  assert.deepEqual(kept, siteFiles(copy).map((f) => url + (f === 'index.html' ? '' : f)).sort());
   assert.deepEqual(first.errors, []);
 });
 
@@ -114,6 +115,8 @@ await step('with the server gone, the page plays from the kept files', async () 
   await server.close();
   await page.setOfflineMode(true);
   await page.reload({ waitUntil: 'load' });
+  await play(page);
+  await page.goto(url + 'index.html', { waitUntil: 'load' });
   await play(page);
 });
 
