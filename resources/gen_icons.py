@@ -324,8 +324,9 @@ def zlib_runs(raw, stride):
     while at < len(raw):
         length = distance = 0
         for d in (stride, 1):
-            if d <= at and match_length(at, d) > length:
-                length, distance = match_length(at, d), d
+            n = match_length(at, d) if d <= at else 0
+            if n > length:
+                length, distance = n, d
         if length < 3:
             symbol(raw[at])
             at += 1
