@@ -17,8 +17,10 @@ const kept = files.map((f) => f === 'index.html' ? folder : new URL(f, self.loca
 const ours = new Set(kept);
 
 self.addEventListener('install', (event) => {
-  // Revalidated rather than fetched again: the visit that registered this
-  // worker has just left the files in the HTTP cache.
+  // Each file revalidated: the visit that registered this worker has just
+  // left it in the HTTP cache, so the server answers "not modified"; taken
+  // from there unasked, a file an older build left fresh would be kept here.
+  // Then in charge at once: a running page has already loaded what it needs.
   event.waitUntil(caches.open(current)
     .then((cache) => cache.addAll(kept.map((url) => new Request(url, { cache: 'no-cache' }))))
     .then(() => self.skipWaiting()));
