@@ -22,7 +22,7 @@
 // served gzipped as a static host serves them, on the fast local network and
 // under Chrome DevTools' "Slow 4G" network emulation (no CPU throttling: the
 // preset has none).
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -35,15 +35,16 @@ let runs = 15;
 let networks = 'both';
 let bare = false;
 let site = join(here, '..', 'build', 'web', 'site');
+let wrong = false;
 for (let args = process.argv.slice(2); args.length;) {
   const arg = args.shift();
   if (arg === '-n') runs = Number(args.shift());
   else if (arg === '--network') networks = args.shift();
   else if (arg === '--bare') bare = true;
-  else if (arg.startsWith('-')) runs = NaN;
+  else if (arg.startsWith('-')) wrong = true;
   else site = arg;
 }
-if (!(Number.isInteger(runs) && runs > 0) || !['fast', 'slow4g', 'both'].includes(networks)) {
+if (wrong || !(Number.isInteger(runs) && runs > 0) || !['fast', 'slow4g', 'both'].includes(networks)) {
   console.error(usage);
   process.exit(2);
 }
