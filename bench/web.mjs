@@ -22,7 +22,7 @@
 // served gzipped as a static host serves them, on the fast local network and
 // under Chrome DevTools' "Slow 4G" network emulation (no CPU throttling: the
 // preset has none).
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -58,6 +58,12 @@ const NETWORKS = [
   { name: 'fast', conditions: null, goal: 1.25 },
   { name: 'Slow 4G', conditions: SLOW_4G, goal: 1.5 },
 ].filter((n) => networks === 'both' || (networks === 'fast') === (n.conditions === null));
+
+if (!existsSync(join(site, 'zanfiro.wasm'))) {
+  console.error(`web: no built page in ${site} (cmake --preset web-page && cmake --build --preset web-page, ` +
+    'then give build/web-page/site)');
+  process.exit(2);
+}
 
 function files(dir) {
   return readdirSync(dir).flatMap((f) => {
