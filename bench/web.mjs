@@ -22,7 +22,7 @@
 // served gzipped as a static host serves them, on the fast local network and
 // under Chrome DevTools' "Slow 4G" network emulation (no CPU throttling: the
 // preset has none).
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -90,7 +90,7 @@ if (!yardDir) {
   yardDir = here;
 }
 const yardFile = yardDir === here ? 'bare.html' : 'index.html';
-if (yardDir !== here) console.log(`yardstick: ${join(yardDir, yardFile)} (made from the site's running page)`);
+if (yardDir !== here) console.log(`yardstick: the site's main window as a static page, made from its running page`);
 const servers = [await serve(site, 0, { compress: true }), await serve(yardDir, 0, { compress: true })];
 const pages = [
   { name: 'Zanfiro', url: servers[0].url, game: true },
@@ -220,6 +220,8 @@ for (const network of NETWORKS) {
 }
 await browser.close();
 for (const s of servers) await s.close();
+// Made again at every run: node bench/yardstick.mjs writes one to look at.
+if (yardDir !== here) rmSync(yardDir, { recursive: true });
 
 console.log(`network encodings seen for the pages and programs: ${[...encodings].join(', ')}`);
 console.log(`Slow 4G (Chrome DevTools preset): ${(SLOW_4G.download * 8 / 1000).toFixed(0)} kbit/s down ` +
@@ -247,7 +249,8 @@ for (const { network, got, load } of results) {
   console.log(pad('', 9) + `Zanfiro's first frame on its ${losses.length} losses ${spread(losses.map((r) => r.frame))}, ` +
     `on its ${wins.length} wins (banknotes, sound) ${spread(wins.map((r) => r.frame))}`);
   console.log(pad('', 9) + `ratio Zanfiro / ${yardName}: x${ratio.toFixed(2)} on its losses ` +
-    `(goal: at most x${network.goal}: ${ratio <= network.goal ? 'met' : 'not met'}); x${(m(game) / m(yard)).toFixed(2)} ` +
+    (yardName === 'yardstick' ? `(goal: at most x${network.goal}: ${ratio <= network.goal ? 'met' : 'not met'})` : '') +
+    `; x${(m(game) / m(yard)).toFixed(2)} ` +
     `on all runs, x${(m(game, 'done') / m(yard, 'done')).toFixed(2)} frame done, ` +
     `x${(m(game, 'inFace') / m(yard, 'inFace')).toFixed(2)} digits in their face`);
   console.log(pad('', 9) + `load average (1, 5, 15 min) ${load.start} at start, ${load.end} at end`);
