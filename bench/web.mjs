@@ -93,8 +93,8 @@ const yardFile = yardDir === here ? 'bare.html' : 'index.html';
 if (yardDir !== here) console.log(`yardstick: the site's main window as a static page, made from its running page`);
 const servers = [await serve(site, 0, { compress: true }), await serve(yardDir, 0, { compress: true })];
 const pages = [
-  { name: 'Zanfiro', url: servers[0].url, game: true },
-  { name: yardName, url: servers[1].url + yardFile, game: false },
+  { name: 'Zanfiro', url: servers[0].url },
+  { name: yardName, url: servers[1].url + yardFile },
 ];
 console.log('served as a static host does: .html .js .wasm .ico gzipped (Content-Encoding: gzip, level 9), ' +
   'the WOFF2 faces as they are');
@@ -248,8 +248,8 @@ for (const { network, got, load } of results) {
   const ratio = m(losses) / m(yard);
   console.log(pad('', 9) + `Zanfiro's first frame on its ${losses.length} losses ${spread(losses.map((r) => r.frame))}, ` +
     `on its ${wins.length} wins (banknotes, sound) ${spread(wins.map((r) => r.frame))}`);
-  console.log(pad('', 9) + `ratio Zanfiro / ${yardName}: x${ratio.toFixed(2)} on its losses ` +
-    (yardName === 'yardstick' ? `(goal: at most x${network.goal}: ${ratio <= network.goal ? 'met' : 'not met'})` : '') +
+  console.log(pad('', 9) + `ratio Zanfiro / ${yardName}: x${ratio.toFixed(2)} on its losses` +
+    (yardName === 'yardstick' ? ` (goal: at most x${network.goal}: ${ratio <= network.goal ? 'met' : 'not met'})` : '') +
     `; x${(m(game) / m(yard)).toFixed(2)} ` +
     `on all runs, x${(m(game, 'done') / m(yard, 'done')).toFixed(2)} frame done, ` +
     `x${(m(game, 'inFace') / m(yard, 'inFace')).toFixed(2)} digits in their face`);
