@@ -8,6 +8,7 @@ import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -15,8 +16,16 @@ const types = {
   '.webmanifest': 'application/manifest+json',
 };
 
+// What a static host compresses: text and the program, not the faces, whose
+// WOFF2 is compressed already.
+const compressible = new Set(['.html', '.js', '.wasm', '.ico', '.webmanifest']);
+
 // Serves dir as any static web server would; resolves to { url, close }.
-export function serve(dir, port = 0) {
+// With { compress: true } it sends what a host compresses gzipped (level 9,
+// made once per file and kept, as a host's cache would) to a browser that
+// accepts gzip: the benchmark's way of loading the page as a player does.
+export function serve(dir, port = 0, { compress = false } = {}) {
+  const gzipped = new Map();  // file -> { mtime, body }
   const server = createServer(async (req, res) => {
     let path;
     try {
@@ -32,12 +41,22 @@ export function serve(dir, port = 0) {
       const info = await stat(file);
       const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache', ETag: `"${info.size.toString(16)}-${info.mtimeMs.toString(16)}"` };
+      if (compress && compressible.has(extname(file))) headers['Vary'] = 'Accept-Encoding';
       if (req.headers['if-none-match'] === headers.ETag) {
         res.writeHead(304, headers);
         res.end();
         return;
       }
-      const body = await readFile(file);
+      let body = await readFile(file);
+      if (compress && compressible.has(extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        let kept = gzipped.get(file);
+        if (!kept || kept.mtime !== info.mtimeMs) {
+          kept = { mtime: info.mtimeMs, body: gzipSync(body, { level: 9 }) };
+          gzipped.set(file, kept);
+        }
+        body = kept.body;
+        headers['Content-Encoding'] = 'gzip';
+      }
       res.writeHead(200, headers);
       res.end(body);
     } catch {
