@@ -116,17 +116,20 @@ for (const screen of SCREENS) {
     if (touch) await page.touchscreen.tap(x, y);
     else await page.mouse.click(x, y);
   };
-  const drag = async (title, dx, dy) => {
+  // Drags a window by its title bar; held() runs before the finger or button lets go.
+  const drag = async (title, dx, dy, held = async () => {}) => {
     const [x, y] = await page.evaluate(`(() => { const r = ${windowOf(title)}.querySelector('.title')
       .getBoundingClientRect(); return [r.left + 10, r.top + r.height / 2]; })()`);
     if (touch) {
       await page.touchscreen.touchStart(x, y);
       for (let i = 1; i <= 4; ++i) await page.touchscreen.touchMove(x + dx * i / 4, y + dy * i / 4);
+      await held();
       await page.touchscreen.touchEnd();
     } else {
       await page.mouse.move(x, y);
       await page.mouse.down();
       await page.mouse.move(x + dx, y + dy, { steps: 4 });
+      await held();
       await page.mouse.up();
     }
   };
@@ -203,12 +206,14 @@ for (const screen of SCREENS) {
       `moved from ${start.x},${start.y} to ${moved.x},${moved.y}, not ${want}`);
     assert.notDeepEqual([moved.x, moved.y], [start.x, start.y], 'the window did not move');
     for (const [fx, fy] of [[5000, 5000], [-5000, -5000], [5000, -5000], [-5000, 5000]]) {
-      await drag(ABOUT, fx, fy);
+      await drag(ABOUT, fx, fy, fits);
       await fits();
     }
-    // The main window too, by its own title bar.
-    await drag(MAIN, 5000, 5000);
+    // The main window too, by its own title bar: it comes forward, as a click would bring it.
+    await drag(MAIN, 5000, 5000, fits);
     await fits();
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll('section.window')]
+      .sort((a, b) => Number(b.style.zIndex) - Number(a.style.zIndex))[0].querySelector('.title').textContent), MAIN);
   });
 
   if (touch) {

@@ -71,6 +71,9 @@ var ZfWindows = (function () {
 
   function startDrag(win, e) {
     if (e.button !== 0 || e.target.closest('.closebox')) return;
+    // A finger's drag brings no mousedown: the window comes forward here, as under the mouse.
+    activate(win);
+    focusIn(win);
     const bar = e.currentTarget;
     const start = { x: e.clientX, y: e.clientY, left: win.el.offsetLeft, top: win.el.offsetTop };
     bar.setPointerCapture(e.pointerId);
