@@ -234,6 +234,20 @@ for (const screen of SCREENS) {
     });
   }
 
+  if (touch) {
+    await step(`${label}: a pinch zoom magnifies the page and leaves the windows as they are`, async () => {
+      const looks = () => page.$$eval('section.window', (list) => list.map((w) => w.style.cssText));
+      const before = await looks();
+      const cdp = await page.createCDPSession();
+      for (const pageScaleFactor of [2.3, 1.7, 1]) {
+        await cdp.send('Emulation.setPageScaleFactor', { pageScaleFactor });
+        await page.screenshot();
+        assert.deepEqual(await looks(), before, `at ${pageScaleFactor}×`);
+      }
+      await cdp.detach();
+    });
+  }
+
   await step(`${label}: no timers or animation frames, no error in the console`, async () => {
     assert.deepEqual(await page.evaluate(() => window.__probe.timers), []);
     assert.deepEqual(errors, []);

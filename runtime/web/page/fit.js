@@ -16,11 +16,13 @@ var ZfFit = (function () {
   // the notices' bar, which a window would cover, as a desktop leaves its panel free.
   function area() {
     const v = window.visualViewport;
+    // The scale is a float: rounded, a pinch leaves the windows and their pictures alone.
+    const unzoomed = (length) => (v ? Math.round(length * v.scale * 100) / 100 : length);
     const footer = document.querySelector('footer');
     // Opened, the notices are read over the windows: the windows keep their room.
     if (footer && !footer.querySelector('details[open]')) panel = footer.offsetHeight;
-    return { width: Math.max(1, v ? v.width * v.scale : innerWidth),
-      height: Math.max(1, (v ? v.height * v.scale : innerHeight) - panel) };
+    return { width: Math.max(1, unzoomed(v ? v.width : innerWidth)),
+      height: Math.max(1, unzoomed(v ? v.height : innerHeight) - panel) };
   }
 
   // A window's whole size (frame and title bar included) is known from its plan.
