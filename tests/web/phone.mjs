@@ -151,7 +151,7 @@ for (const screen of SCREENS) {
     else assert.ok(main.scale < 1 && main.scale > room * 0.9, `scale ${main.scale} for room ${room}`);
   });
 
-  await step(`${label}: a ${touch ? 'tap' : 'click'} on Gira spins once, and the banknotes are drawn sharp`, async () => {
+  await step(`${label}: a ${touch ? 'tap' : 'click'} on Gira spins once; the banknotes are drawn sharp`, async () => {
     let won = false;
     for (let i = 0; i < 60 && !won; ++i) {
       const before = await page.evaluate(() => window.__probe.announced);
@@ -169,7 +169,8 @@ for (const screen of SCREENS) {
     await fits();
   });
 
-  await step(`${label}: ${touch ? 'taps open' : 'clicks open'} and close the instructions and System Info, each fitting the screen`, async () => {
+  const opens = touch ? 'taps open' : 'clicks open';
+  await step(`${label}: ${opens} and close the instructions and System Info, each fitting the screen`, async () => {
     await press(button('Come si gioca?'));
     await page.waitForFunction(`!!${windowOf(ABOUT)}`, { timeout: 3000 });
     await fits();
@@ -190,7 +191,7 @@ for (const screen of SCREENS) {
     assert.equal(await isOpen(MAIN), true);
   });
 
-  await step(`${label}: a ${touch ? 'finger' : 'mouse'} on a title bar moves the window, never off the screen`, async () => {
+  await step(`${label}: a ${touch ? 'finger' : 'mouse'} on a title bar moves the window, never off screen`, async () => {
     await press(button('Come si gioca?'));
     await page.waitForFunction(`!!${windowOf(ABOUT)}`, { timeout: 3000 });
     const floor = await page.$eval('footer', (f) => Math.min(innerHeight, f.getBoundingClientRect().top));

@@ -78,7 +78,8 @@ var ZfWindows = (function () {
     const start = { x: e.clientX, y: e.clientY, left: win.el.offsetLeft, top: win.el.offsetTop };
     bar.setPointerCapture(e.pointerId);
     // The window follows the pointer as far as the screen lets it.
-    const move = (m) => ZfFit.place(win, { left: start.left + m.clientX - start.x, top: start.top + m.clientY - start.y });
+    const move = (m) =>
+      ZfFit.place(win, { left: start.left + m.clientX - start.x, top: start.top + m.clientY - start.y });
     const end = () => {
       // Dropped, it stays where it is shown.
       ZfFit.place(win, { left: win.el.offsetLeft, top: win.el.offsetTop });
