@@ -22,7 +22,7 @@
 // served gzipped as a static host serves them, on the fast local network and
 // under Chrome DevTools' "Slow 4G" network emulation (no CPU throttling: the
 // preset has none).
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -35,15 +35,16 @@ let runs = 15;
 let networks = 'both';
 let bare = false;
 let site = join(here, '..', 'build', 'web', 'site');
+let wrong = false;
 for (let args = process.argv.slice(2); args.length;) {
   const arg = args.shift();
   if (arg === '-n') runs = Number(args.shift());
   else if (arg === '--network') networks = args.shift();
   else if (arg === '--bare') bare = true;
-  else if (arg.startsWith('-')) runs = NaN;
+  else if (arg.startsWith('-')) wrong = true;
   else site = arg;
 }
-if (!(Number.isInteger(runs) && runs > 0) || !['fast', 'slow4g', 'both'].includes(networks)) {
+if (wrong || !(Number.isInteger(runs) && runs > 0) || !['fast', 'slow4g', 'both'].includes(networks)) {
   console.error(usage);
   process.exit(2);
 }
@@ -57,6 +58,12 @@ const NETWORKS = [
   { name: 'fast', conditions: null, goal: 1.25 },
   { name: 'Slow 4G', conditions: SLOW_4G, goal: 1.5 },
 ].filter((n) => networks === 'both' || (networks === 'fast') === (n.conditions === null));
+
+if (!existsSync(join(site, 'zanfiro.wasm'))) {
+  console.error(`web: no built page in ${site} (cmake --preset web-page && cmake --build --preset web-page, ` +
+    'then give build/web-page/site)');
+  process.exit(2);
+}
 
 function files(dir) {
   return readdirSync(dir).flatMap((f) => {
@@ -83,11 +90,11 @@ if (!yardDir) {
   yardDir = here;
 }
 const yardFile = yardDir === here ? 'bare.html' : 'index.html';
-if (yardDir !== here) console.log(`yardstick: ${join(yardDir, yardFile)} (made from the site's running page)`);
+if (yardDir !== here) console.log(`yardstick: the site's main window as a static page, made from its running page`);
 const servers = [await serve(site, 0, { compress: true }), await serve(yardDir, 0, { compress: true })];
 const pages = [
-  { name: 'Zanfiro', url: servers[0].url, game: true },
-  { name: yardName, url: servers[1].url + yardFile, game: false },
+  { name: 'Zanfiro', url: servers[0].url },
+  { name: yardName, url: servers[1].url + yardFile },
 ];
 console.log('served as a static host does: .html .js .wasm .ico gzipped (Content-Encoding: gzip, level 9), ' +
   'the WOFF2 faces as they are');
@@ -213,6 +220,8 @@ for (const network of NETWORKS) {
 }
 await browser.close();
 for (const s of servers) await s.close();
+// Made again at every run: node bench/yardstick.mjs writes one to look at.
+if (yardDir !== here) rmSync(yardDir, { recursive: true });
 
 console.log(`network encodings seen for the pages and programs: ${[...encodings].join(', ')}`);
 console.log(`Slow 4G (Chrome DevTools preset): ${(SLOW_4G.download * 8 / 1000).toFixed(0)} kbit/s down ` +
@@ -239,8 +248,9 @@ for (const { network, got, load } of results) {
   const ratio = m(losses) / m(yard);
   console.log(pad('', 9) + `Zanfiro's first frame on its ${losses.length} losses ${spread(losses.map((r) => r.frame))}, ` +
     `on its ${wins.length} wins (banknotes, sound) ${spread(wins.map((r) => r.frame))}`);
-  console.log(pad('', 9) + `ratio Zanfiro / ${yardName}: x${ratio.toFixed(2)} on its losses ` +
-    `(goal: at most x${network.goal}: ${ratio <= network.goal ? 'met' : 'not met'}); x${(m(game) / m(yard)).toFixed(2)} ` +
+  console.log(pad('', 9) + `ratio Zanfiro / ${yardName}: x${ratio.toFixed(2)} on its losses` +
+    (yardName === 'yardstick' ? ` (goal: at most x${network.goal}: ${ratio <= network.goal ? 'met' : 'not met'})` : '') +
+    `; x${(m(game) / m(yard)).toFixed(2)} ` +
     `on all runs, x${(m(game, 'done') / m(yard, 'done')).toFixed(2)} frame done, ` +
     `x${(m(game, 'inFace') / m(yard, 'inFace')).toFixed(2)} digits in their face`);
   console.log(pad('', 9) + `load average (1, 5, 15 min) ${load.start} at start, ${load.end} at end`);

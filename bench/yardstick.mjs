@@ -46,8 +46,7 @@ function snapshot(handler) {
 
 // Writes the yardstick for the site into outDir; resolves to its folder, or to
 // null if the site shows no main window.
-export async function makeYardstick(browser, site, outDir = mkdtempSync(join(tmpdir(), 'zanfiro-yardstick-'))) {
-  mkdirSync(outDir, { recursive: true });
+export async function makeYardstick(browser, site, outDir = null) {
   const server = await serve(site);
   const context = await browser.createBrowserContext();
   try {
@@ -60,6 +59,8 @@ export async function makeYardstick(browser, site, outDir = mkdtempSync(join(tmp
     await page.evaluate(() => document.fonts.ready.then(() => new Promise((r) => requestAnimationFrame(() => r()))));
     const html = await page.evaluate(snapshot, fillDigits);
     if (!html) return null;
+    if (outDir) mkdirSync(outDir, { recursive: true });
+    else outDir = mkdtempSync(join(tmpdir(), 'zanfiro-yardstick-'));
     writeFileSync(join(outDir, 'index.html'), html.replace('\n', '\n<!-- Made by bench/yardstick.mjs from ' +
       resolve(site) + ': the game\'s main window as static HTML. -->\n'));
     for (const name of ['fonts', 'zanfiro.ico']) {

@@ -11,6 +11,11 @@ zanfiro-16.png, zanfiro-32.png
 zanfiro-48.png, zanfiro-64.png, zanfiro-128.png, zanfiro-256.png, zanfiro.svg
               the 32x32 window redrawn from its rectangles for docks and app
               grids, which ask for large icons and would blur a scaled-up 32
+zanfiro-192.png, zanfiro-512.png
+              the same for the web page's manifest, which asks for these two
+zanfiro-maskable-512.png
+              the window on the desktop's teal, kept within the circle a
+              launcher may cut a maskable icon to (the central 80 %)
 zanfiro-16.rgba, zanfiro-32.rgba
               the same as raw RGBA rows, for the window icon: read without
               any image decoder, so the program starts without loading one
@@ -19,6 +24,7 @@ The output depends on nothing but this file, so the committed copies can be
 checked byte for byte against a fresh run.
 """
 
+import math
 import struct
 import sys
 import zlib
@@ -180,6 +186,22 @@ def window_rects(size):
     ]
 
 
+def maskable(size):
+    """The window's rectangles on a full square of teal, the page's desktop,
+    scaled to whole pixels a grid unit and centred so that all of it lies
+    within the safe zone: the circle of 40 % of SIZE around the middle."""
+    rects = window_rects(GRID)
+    left = min(r[1] for r in rects)
+    top = min(r[2] for r in rects)
+    right = max(r[3] for r in rects)
+    bottom = max(r[4] for r in rects)
+    unit = int(0.8 * size / math.hypot(right - left, bottom - top))
+    dx = (size - unit * (left + right)) // 2
+    dy = (size - unit * (top + bottom)) // 2
+    return [(VGA[6], 0, 0, size, size)] + [
+        (c, dx + unit * l, dy + unit * t, dx + unit * r, dy + unit * b) for c, l, t, r, b in rects]
+
+
 def draw(rects, size):
     pixels = [[None] * size for _ in range(size)]
     for colour, left, top, right, bottom in rects:
@@ -248,15 +270,79 @@ def ico(images):
     return out + data
 
 
-def zlib_stored(raw):
-    # Stored deflate blocks: the bytes come out the same whatever zlib build
-    # (or zlib-ng) runs this; the largest icon is still only 33 kB.
+# Deflate's fixed code (RFC 1951, 3.2.6): the lengths' and distances' base
+# values and how many extra bits follow each code.
+LENGTH_BASE = [3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59,
+               67, 83, 99, 115, 131, 163, 195, 227, 258]
+LENGTH_EXTRA = [0] * 8 + [n for n in range(1, 6) for _ in range(4)] + [0]
+DISTANCE_BASE = [1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513,
+                 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577]
+DISTANCE_EXTRA = [0, 0] + [n for n in range(14) for _ in range(2)]
+
+
+def zlib_runs(raw, stride):
+    """raw in zlib's format, one block of deflate's fixed code, with no
+    searching: each byte is a repeat of the row above (stride bytes back),
+    a repeat of the byte before, or itself. Written here rather than with
+    the zlib module so the bytes come out the same whatever zlib build (or
+    zlib-ng) runs this, and the icons' flat rectangles still shrink to a
+    few hundred bytes."""
     out = bytearray(b'\x78\x01')
-    for start in range(0, max(len(raw), 1), 0xFFFF):
-        block = raw[start:start + 0xFFFF]
-        final = 1 if start + 0xFFFF >= len(raw) else 0
-        out += struct.pack('<BHH', final, len(block), len(block) ^ 0xFFFF) + block
+    acc = bits = 0
+
+    def put(value, n):  # least significant bit first
+        nonlocal acc, bits
+        acc |= value << bits
+        bits += n
+        while bits >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            bits -= 8
+
+    def code(value, n):  # Huffman codes go in most significant bit first
+        put(int(f'{value:0{n}b}'[::-1], 2), n)
+
+    def symbol(s):
+        if s < 144:
+            code(0x30 + s, 8)
+        elif s < 256:
+            code(0x190 + s - 144, 9)
+        elif s < 280:
+            code(s - 256, 7)
+        else:
+            code(0xC0 + s - 280, 8)
+
+    def match_length(at, distance):
+        n = 0
+        while n < 258 and at + n < len(raw) and raw[at + n] == raw[at + n - distance]:
+            n += 1
+        return n
+
+    put(1, 1)  # the last block
+    put(1, 2)  # fixed code
+    at = 0
+    while at < len(raw):
+        length = distance = 0
+        for d in (stride, 1):
+            n = match_length(at, d) if d <= at else 0
+            if n > length:
+                length, distance = n, d
+        if length < 3:
+            symbol(raw[at])
+            at += 1
+            continue
+        i = max(k for k, base in enumerate(LENGTH_BASE) if base <= length)
+        symbol(257 + i)
+        put(length - LENGTH_BASE[i], LENGTH_EXTRA[i])
+        j = max(k for k, base in enumerate(DISTANCE_BASE) if base <= distance)
+        code(j, 5)
+        put(distance - DISTANCE_BASE[j], DISTANCE_EXTRA[j])
+        at += length
+    symbol(256)  # end of block
+    put(0, (8 - bits) % 8)
     out += struct.pack('>I', zlib.adler32(raw))
+    if zlib.decompress(bytes(out)) != raw:
+        raise ValueError("the deflate stream does not give back its data")
     return bytes(out)
 
 
@@ -270,8 +356,7 @@ def rgba(pixels):
 
 def png(pixels):
     """An indexed PNG, four bits a pixel: index 0 is transparent, the rest
-    are the VGA colours the picture uses, in VGA order. An eighth of the
-    RGBA size, which matters for stored (uncompressed) data at 256x256."""
+    are the VGA colours the picture uses, in VGA order."""
     size = len(pixels)
     used = {p for row in pixels for p in row if p is not None}
     palette = [(0, 0, 0)] + [c for c in VGA if c in used]
@@ -295,7 +380,7 @@ def png(pixels):
             + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 4, 3, 0, 0, 0))
             + chunk(b'PLTE', b''.join(bytes(c) for c in palette))
             + chunk(b'tRNS', b'\x00')
-            + chunk(b'IDAT', zlib_stored(bytes(raw)))
+            + chunk(b'IDAT', zlib_runs(bytes(raw), (size + 1) // 2 + 1))
             + chunk(b'IEND', b''))
 
 
@@ -322,8 +407,9 @@ def main(argv):
         'zanfiro-32.rgba': rgba(window32),
         'zanfiro.svg': svg(window_rects(GRID), GRID),
     }
-    for size in (48, 64, 128, 256):
+    for size in (48, 64, 128, 192, 256, 512):
         files[f'zanfiro-{size}.png'] = png(draw(window_rects(size), size))
+    files['zanfiro-maskable-512.png'] = png(draw(maskable(512), 512))
     for name, data in files.items():
         (outdir / name).write_bytes(data)
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A static web server for the page's folder, on 127.0.0.1 only, with the
-// types a browser needs (application/wasm for streaming compilation).
+// types a browser needs (application/wasm for streaming compilation), and
+// validators, so that a browser revalidates what it has instead of fetching it again.
 //   node scripts/serve.mjs DIR [PORT]   serves DIR until stopped (port 0: any free one)
 // The page's tests import serve() from here, so they load it as a player does.
 import { createServer } from 'node:http';
@@ -12,11 +13,12 @@ import { gzipSync } from 'node:zlib';
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.woff2': 'font/woff2', '.ico': 'image/x-icon', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // What a static host compresses: text and the program, not the faces, whose
 // WOFF2 is compressed already.
-const compressible = new Set(['.html', '.js', '.wasm', '.ico']);
+const compressible = new Set(['.html', '.js', '.wasm', '.ico', '.webmanifest']);
 
 // Serves dir as any static web server would; resolves to { url, close }.
 // With { compress: true } it sends what a host compresses gzipped (level 9,
@@ -36,20 +38,24 @@ export function serve(dir, port = 0, { compress = false } = {}) {
     }
     const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
     try {
+      const info = await stat(file);
+      const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-cache', ETag: `"${info.size.toString(16)}-${info.mtimeMs.toString(16)}"` };
+      if (compress && compressible.has(extname(file))) headers['Vary'] = 'Accept-Encoding';
+      if (req.headers['if-none-match'] === headers.ETag) {
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
       let body = await readFile(file);
-      const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
-      if (compress && compressible.has(extname(file))) {
-        headers['Vary'] = 'Accept-Encoding';
-        if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-          const mtime = (await stat(file)).mtimeMs;
-          let kept = gzipped.get(file);
-          if (!kept || kept.mtime !== mtime) {
-            kept = { mtime: mtime, body: gzipSync(body, { level: 9 }) };
-            gzipped.set(file, kept);
-          }
-          body = kept.body;
-          headers['Content-Encoding'] = 'gzip';
+      if (compress && compressible.has(extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        let kept = gzipped.get(file);
+        if (!kept || kept.mtime !== info.mtimeMs) {
+          kept = { mtime: info.mtimeMs, body: gzipSync(body, { level: 9 }) };
+          gzipped.set(file, kept);
         }
+        body = kept.body;
+        headers['Content-Encoding'] = 'gzip';
       }
       res.writeHead(200, headers);
       res.end(body);

@@ -39,7 +39,12 @@ class Element {
     this.styleMap = style;
     this.style = new Proxy({}, {
       get: (t, k) => style.get(kebab(String(k))) ?? '',
-      set: (t, k, v) => { style.set(kebab(String(k)), String(v)); el.syncStyle(); return true; },
+      set: (t, k, v) => {
+        if (v === '') style.delete(kebab(String(k)));
+        else style.set(kebab(String(k)), String(v));
+        el.syncStyle();
+        return true;
+      },
     });
     this.dataset = new Proxy({}, {
       get: (t, k) => el.getAttribute('data-' + kebab(String(k))) ?? undefined,
@@ -66,6 +71,7 @@ class Element {
   get disabled() { return this.hasAttribute('disabled'); }
   set disabled(v) { this.toggleAttribute('disabled', !!v); }
   get isConnected() { return this.parent !== null && (this.parent === desktop || this.parent.isConnected); }
+  get offsetHeight() { return 0; }
   setAttribute(k, v) { this.attributes.set(k, String(v)); }
   getAttribute(k) { return this.attributes.has(k) ? this.attributes.get(k) : null; }
   hasAttribute(k) { return this.attributes.has(k); }
@@ -116,7 +122,10 @@ const document = {
   // sets it when it takes the window over.
   fonts: { check: () => false, load: () => new Promise(() => {}) },
 };
-const context = vm.createContext({ document, window: {}, console });
+// A screen that holds the window, as a desktop's does: the page fits it to a
+// smaller one when it takes it over.
+const screen = { innerWidth: 1 << 20, innerHeight: 1 << 20, addEventListener() {} };
+const context = vm.createContext({ document, window: screen, ...screen, console });
 vm.runInContext(readFileSync(pageJs, 'utf8') + '\n;this.ZfWindows = ZfWindows;', context, { filename: pageJs });
 
 const plan = JSON.parse(execFileSync(process.execPath, ['--no-experimental-fetch', mainplan], { encoding: 'utf8' }));

@@ -113,6 +113,8 @@ const PROGRAM = /<script id="zanfiro-program">[\s\S]*?<\/script>/;
 async function servedWith(own, swap, handle = (r) => r.continue()) {
   const original = await (await fetch(server.url)).text();
   assert.match(original, PROGRAM, 'the program\'s script is in the page');
+  // Past the page's service worker, which would answer with the kept page.
+  await own.setBypassServiceWorker(true);
   await own.setRequestInterception(true);
   own.on('request', (r) => (r.isNavigationRequest() && r.url() === server.url
     ? r.respond({ contentType: 'text/html; charset=utf-8', body: swap(original) }) : handle(r)));

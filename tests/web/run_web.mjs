@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The README's way to play in a browser, as a player runs it: scripts/run.sh
 // --web on a free port builds the page alone and serves it; the page, the
-// program and a font must come back from that server as a browser needs them.
+// program, a font, the service worker and the manifest must come back from
+// that server as a browser needs them.
 //   node run_web.mjs SOURCE_DIR
 import { spawn } from 'node:child_process';
 import { strict as assert } from 'node:assert';
@@ -45,8 +46,12 @@ assert.deepEqual([...wasm.subarray(0, 4)], [0, 0x61, 0x73, 0x6d], 'the module is
 assert.ok(await WebAssembly.compile(wasm), 'the module compiles');
 const font = await get('fonts/ComicNeue-Bold.woff2', 'font/woff2');
 assert.equal(font.subarray(0, 4).toString('latin1'), 'wOF2', 'the digits\' face is WOFF2');
+const worker = (await get('sw.js', 'text/javascript')).toString();
+assert.match(worker, /'zanfiro\.wasm',/, 'the service worker keeps the module');
+const manifest = JSON.parse(await get('manifest.webmanifest', 'application/manifest+json'));
+assert.equal(manifest.start_url, './', 'the manifest starts the page in its folder');
 const missing = await fetch(new URL('nothing-here', url));
 assert.equal(missing.status, 404, 'an unknown file is not found');
 
 stop();
-console.log(`run.sh --web served the page, the program and the fonts at ${url}`);
+console.log(`run.sh --web served the page, the program, the fonts, the worker and the manifest at ${url}`);

@@ -203,13 +203,13 @@ var ZfControls = (function () {
 
   function setVisible(w, el, visible, c) {
     el.toggleAttribute('hidden', !visible);
-    if (visible && el.localName === 'canvas' && Number(el.dataset.scale) !== devicePixelRatio)
+    if (visible && el.localName === 'canvas' && Number(el.dataset.scale) !== ZfFit.pixelRatio(el))
       _zanfiro_draw(w, c);
   }
 
   function canvasBegin(el, windows) {
     if (!zoom) watchZoom(windows);  // from the first picture on: nothing at start that can wait
-    const scale = devicePixelRatio || 1;
+    const scale = ZfFit.pixelRatio(el);
     el.width = Math.round(parseFloat(el.style.width) * scale);
     el.height = Math.round(parseFloat(el.style.height) * scale);
     el.dataset.scale = String(scale);
@@ -240,14 +240,20 @@ var ZfControls = (function () {
     }
   }
 
-  // The zoom changed: draw the pictures again at the new device pixel ratio,
-  // the hidden ones when they are next shown.
+  // Draws a window's shown pictures again where their pixels no longer match
+  // the screen's; the hidden ones are drawn when they are next shown.
+  function redraw(win) {
+    win.controls.forEach((el, c) => {
+      if (el && el.localName === 'canvas' && !el.hidden && Number(el.dataset.scale) !== ZfFit.pixelRatio(el))
+        _zanfiro_draw(win.id, c);
+    });
+  }
+
+  // The zoom changed: draw the pictures again at the new device pixel ratio.
   function watchZoom(windows) {
     zoom = matchMedia('(resolution: ' + devicePixelRatio + 'dppx)');
     zoom.addEventListener('change', () => {
-      windows.forEach((win, w) => win.controls.forEach((el, c) => {
-        if (el && el.localName === 'canvas' && !el.hidden) _zanfiro_draw(w, c);
-      }));
+      windows.forEach(redraw);
       watchZoom(windows);
     }, { once: true });
   }
@@ -260,6 +266,6 @@ var ZfControls = (function () {
 
   return {
     build: build, wire: wire, setIcon: setIcon, caption: caption, setCaption: setCaption, setVisible: setVisible,
-    canvasBegin: canvasBegin, polygons: polygons, announce: announce
+    canvasBegin: canvasBegin, polygons: polygons, redraw: redraw, announce: announce
   };
 })();

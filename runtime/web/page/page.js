@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The page's half of the web backend is one file per concern (windows.js,
-// controls.js, keys.js, sound.js, messages.js and this one), joined in the
+// fit.js, controls.js, keys.js, sound.js, messages.js and this one), joined in the
 // order runtime/web/CMakeLists.txt gives and put before the generated code
 // (--pre-js), inside the module's scope. Everything runs from the page's
 // events: no timers and no animation frames, so an idle page costs nothing.

@@ -63,7 +63,8 @@ var ZfWindows = (function () {
     const client = el.querySelector('.client');
     const win = { id: w, plan: plan, el: el, client: client, controls: [...client.children],
       keys: plan.controls.map((c) => (c.caption ? c.caption.key : '')), lastFocus: null,
-      shownBefore: false, urls: [], width: plan.clientWidth + 2 * FRAME };
+      shownBefore: false, urls: [], width: plan.clientWidth + 2 * FRAME,
+      height: plan.clientHeight + TITLE + 2 * FRAME, want: null };
     windows.set(w, win);
     el.querySelector('.closebox').addEventListener('click', () => _zanfiro_closed(w));
     el.addEventListener('mousedown', (e) => {
@@ -83,15 +84,18 @@ var ZfWindows = (function () {
 
   function startDrag(win, e) {
     if (e.button !== 0 || e.target.closest('.closebox')) return;
+    // A finger's drag brings no mousedown: the window comes forward here, as under the mouse.
+    activate(win);
+    focusIn(win);
     const bar = e.currentTarget;
     const start = { x: e.clientX, y: e.clientY, left: win.el.offsetLeft, top: win.el.offsetTop };
     bar.setPointerCapture(e.pointerId);
-    const move = (m) => {
-      win.el.style.left = (start.left + m.clientX - start.x) + 'px';
-      // The title bar stays on the page, where it can be taken again.
-      win.el.style.top = Math.max(0, start.top + m.clientY - start.y) + 'px';
-    };
+    // The window follows the pointer as far as the screen lets it.
+    const move = (m) =>
+      ZfFit.place(win, { left: start.left + m.clientX - start.x, top: start.top + m.clientY - start.y });
     const end = () => {
+      // Dropped, it stays where it is shown.
+      ZfFit.place(win, { left: win.el.offsetLeft, top: win.el.offsetTop });
       bar.removeEventListener('pointermove', move);
       bar.removeEventListener('pointerup', end);
       bar.removeEventListener('pointercancel', end);
@@ -109,7 +113,7 @@ var ZfWindows = (function () {
     let left = GAP;
     const others = [...windows.values()]
       .filter((o) => o !== win && !o.plan.origin && o.el.isConnected && !o.el.hidden)
-      .map((o) => ({ left: parseFloat(o.el.style.left), width: o.width }))
+      .map((o) => ({ left: o.want.left, width: o.width }))
       .sort((a, b) => a.left - b.left);
     for (const o of others) {
       if (left + win.width + GAP > o.left && left < o.left + o.width + GAP)
@@ -149,14 +153,15 @@ var ZfWindows = (function () {
   function show(w) {
     const win = windows.get(w);
     if (!win) return;
-    if (!win.el.isConnected) {
-      desktop().append(win.el);
+    // The window the page came with is on it already, where this puts it on
+    // a screen that holds it: placed here all the same, to fit a smaller one.
+    if (!win.el.isConnected || !win.want) {
+      if (!win.el.isConnected) desktop().append(win.el);
       win.el.hidden = false;
       const spot = win.plan.origin
         ? { left: win.plan.origin.x - FRAME, top: win.plan.origin.y - TITLE - FRAME }
         : freeSpot(win);
-      win.el.style.left = spot.left + 'px';
-      win.el.style.top = spot.top + 'px';
+      ZfFit.place(win, spot);
     }
     win.el.hidden = false;
     activate(win);
