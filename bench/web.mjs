@@ -73,12 +73,18 @@ function files(dir) {
 }
 const gz = (p) => gzipSync(readFileSync(p), { level: 9 }).length;
 const kb = (n) => (n / 1024).toFixed(1) + ' KB';
-const program = ['zanfiro.js', 'zanfiro.wasm'].map((f) => join(site, f));
-const programRaw = program.reduce((s, p) => s + statSync(p).size, 0);
-const programGz = program.reduce((s, p) => s + gz(p), 0);
+// The program: its two files, or, where the build puts it in the page, the
+// page's two scripts that hold it (its module and its script).
+const programFiles = ['zanfiro.js', 'zanfiro.wasm'].map((f) => join(site, f));
+const programParts = programFiles.every((p) => existsSync(p)) ? programFiles.map((p) => readFileSync(p))
+  : (readFileSync(join(site, 'index.html'), 'utf8').match(/<script( id="zanfiro-program")?>(var zanfiroModule = |)[\s\S]*?<\/script>/g) || [])
+    .filter((s) => s.includes('zanfiroModule = ') || s.includes('zanfiro-program')).map((s) => Buffer.from(s));
+const programRaw = programParts.reduce((s, b) => s + b.length, 0);
+const programGz = programParts.reduce((s, b) => s + gzipSync(b, { level: 9 }).length, 0);
 const all = files(site);
 const pageGz = all.reduce((s, p) => s + gz(p), 0);
-console.log(`program (.js + .wasm): ${kb(programRaw)}, ${kb(programGz)} gzipped (goal: at most 100 KB)`);
+console.log(`program (${programParts.length === 2 && existsSync(programFiles[1]) ? '.js + .wasm' : 'in index.html, its module and script'}): ` +
+  `${kb(programRaw)}, ${kb(programGz)} gzipped (goal: at most 100 KB)`);
 console.log(`whole page (${all.length} files, fonts included): ${kb(pageGz)} gzipped (goal: at most 200 KB)`);
 
 const loadavg = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');

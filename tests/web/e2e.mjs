@@ -787,10 +787,11 @@ await step('clicks on "Gira" before the program is in are kept: one spin each, o
   // Each spin says its digits in the live region: one change each, even when
   // several come in one task (one observer call).
   await own.evaluateOnNewDocument(() => {
+    // Watched from the start: the program may be in before the page has finished loading.
     window.__spins = 0;
-    document.addEventListener('DOMContentLoaded', () => new MutationObserver((records) => {
-      window.__spins += records.filter((r) => r.addedNodes.length).length;
-    }).observe(document.getElementById('announcer'), { childList: true }));
+    new MutationObserver((records) => {
+      window.__spins += records.filter((r) => r.target.id === 'announcer' && r.addedNodes.length).length;
+    }).observe(document, { childList: true, subtree: true });
   });
   // The program's script comes from a request of its own, held back until the clicks are made.
   const held = [];

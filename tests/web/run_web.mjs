@@ -47,7 +47,7 @@ assert.ok(await WebAssembly.compile(wasm), 'the module compiles');
 const font = await get('fonts/ComicNeue-Bold.woff2', 'font/woff2');
 assert.equal(font.subarray(0, 4).toString('latin1'), 'wOF2', 'the digits\' face is WOFF2');
 const worker = (await get('sw.js', 'text/javascript')).toString();
-assert.match(worker, /'zanfiro\.wasm',/, 'the service worker keeps the module');
+assert.match(worker, /'index\.html',/, 'the service worker keeps the page, the program with it');
 const manifest = JSON.parse(await get('manifest.webmanifest', 'application/manifest+json'));
 assert.equal(manifest.start_url, './', 'the manifest starts the page in its folder');
 const missing = await fetch(new URL('nothing-here', url));
