@@ -59,7 +59,7 @@ const NETWORKS = [
   { name: 'Slow 4G', conditions: SLOW_4G, goal: 1.5 },
 ].filter((n) => networks === 'both' || (networks === 'fast') === (n.conditions === null));
 
-if (!existsSync(join(site, 'zanfiro.wasm'))) {
+if (!existsSync(join(site, 'index.html'))) {
   console.error(`web: no built page in ${site} (cmake --preset web-page && cmake --build --preset web-page, ` +
     'then give build/web-page/site)');
   process.exit(2);
