@@ -135,6 +135,13 @@ context.ZfWindows.show(1);
 const win = desktop.children[0];
 // The mark the page takes the window over by.
 win.setAttribute('data-form', plan.name);
+// Placed for a screen that holds it: on one smaller than the window with the
+// notices' bar under it (two lines of it at most), the window waits unseen
+// for the program, which shows it fitted, rather than jump from a picture that runs off the screen.
+const NOTICES = 40;
+const { width, height } = context.ZfWindows.get(1);
+const waits = `<style>@media (max-width: ${width - 1}px), (max-height: ${height + NOTICES - 1}px) {\n` +
+  `  #desktop > section.window[data-form] { visibility: hidden; }\n}</style>\n`;
 
 // The module as a string of one character a byte, which gzip keeps nearly as
 // small as the bytes (base64 would add a third): only what ends the string,
@@ -148,5 +155,5 @@ const program = `<script>var zanfiroModule = '${moduleText}';</script>\n<script 
 let page = readFileSync(template, 'utf8');
 for (const mark of [MARK, PROGRAM_MARK])
   if (!page.includes(mark)) throw new Error(`${template}: no ${mark}`);
-page = page.replace(MARK, () => win.html).replace(PROGRAM_MARK, () => program);
+page = page.replace(MARK, () => waits + win.html).replace(PROGRAM_MARK, () => program);
 writeFileSync(out, page);

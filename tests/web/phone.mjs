@@ -15,6 +15,8 @@ if (!site) {
 }
 
 const MAIN = 'Zanfiro by Dunvaro (r)';
+// The program's script, as the page comes with it.
+const PROGRAM = /<script id="zanfiro-program">[\s\S]*?<\/script>/;
 const ABOUT = 'Informazioni su Zanfiro           (c)';
 const phone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const SCREENS = [
@@ -248,6 +250,31 @@ for (const screen of SCREENS) {
       await cdp.detach();
     });
   }
+
+  await step(`${label}: before the program is in, the window the page comes with waits unseen or fits`, async () => {
+    const held = await browser.createBrowserContext();
+    const early = await held.newPage();
+    await early.setViewport(screen);
+    // The program's script comes from a request of its own, never answered.
+    const original = await (await fetch(server.url)).text();
+    assert.match(original, PROGRAM, 'the program\'s script is in the page');
+    await early.setRequestInterception(true);
+    early.on('request', (r) => {
+      if (r.isNavigationRequest()) {
+        r.respond({ contentType: 'text/html; charset=utf-8',
+          body: original.replace(PROGRAM, '<script src="held.js"></script>') });
+      } else if (!r.url().endsWith('/held.js')) {
+        r.continue();
+      }
+    });
+    early.goto(server.url).catch(() => {});
+    await early.waitForSelector('section.window[data-form]');
+    await early.screenshot();
+    const seen = await early.$eval('section.window[data-form]', (w) => getComputedStyle(w).visibility === 'visible');
+    assert.equal(seen, width >= 476 && height >= 377 + 40, 'seen only on a screen that holds it');
+    if (seen) assert.deepEqual(await early.evaluate(misfits, width, height), []);
+    await held.close();
+  });
 
   await step(`${label}: no timers or animation frames, no error in the console`, async () => {
     assert.deepEqual(await page.evaluate(() => window.__probe.timers), []);
