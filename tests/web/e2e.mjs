@@ -12,7 +12,7 @@ import { execFileSync } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launch, serve } from './lib.mjs';
+import { finish, launch, serve, step } from './lib.mjs';
 
 const site = process.argv[2];
 // The page's scripts as the build joins them, and the table of plans.
@@ -34,16 +34,6 @@ const DISCLAIMER = 'Avviso: non adatto ai minori di anni due ( " 2 " ) data la p
 const SYSINFO = 'Il sistema non sta subendo gravi menomazioni. La ringraziamo per la felice scelta.';
 const TYPE_MISMATCH = 'Errore di run-time \'13\': Tipo non corrispondente';
 
-let failures = 0;
-async function step(name, body) {
-  try {
-    await body();
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    ++failures;
-    console.log(`FAIL ${name}\n     ${String(e.stack || e).split('\n').slice(0, 6).join('\n     ')}`);
-  }
-}
 
 // Counters the test puts into the page: sounds started, the live region's
 // texts, and any timer or animation frame the page's own code asks for.
@@ -874,5 +864,4 @@ await step('bad starts say why in the page: no JavaScript, no WebAssembly, opene
 
 await browser.close();
 await server.close();
-console.log(failures ? `${failures} failed` : 'all passed');
-process.exit(failures ? 1 : 0);
+finish();

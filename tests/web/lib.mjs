@@ -17,3 +17,21 @@ export function launch() {
       '--disable-dev-shm-usage', '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup'],
   });
 }
+
+// The tests' named steps: each says ok or FAIL with the start of its stack,
+// and the run goes on; finish() says how many failed and ends with its status.
+let failures = 0;
+export async function step(name, body) {
+  try {
+    await body();
+    console.log(`ok   ${name}`);
+  } catch (e) {
+    ++failures;
+    console.log(`FAIL ${name}\n     ${String(e.stack || e).split('\n').slice(0, 6).join('\n     ')}`);
+  }
+}
+
+export function finish(passed = 'all passed') {
+  console.log(failures ? `${failures} failed` : passed);
+  process.exit(failures ? 1 : 0);
+}

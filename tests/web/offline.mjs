@@ -12,7 +12,7 @@ import { appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync,
 import { tmpdir } from 'node:os';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch, serve } from './lib.mjs';
+import { finish, launch, serve, step } from './lib.mjs';
 
 const site = process.argv[2];
 if (!site) {
@@ -24,16 +24,6 @@ const copy = mkdtempSync(join(tmpdir(), 'zanfiro-offline-'));
 process.on('exit', () => rmSync(copy, { recursive: true, force: true }));
 cpSync(site, copy, { recursive: true });
 
-let failures = 0;
-async function step(name, body) {
-  try {
-    await body();
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    ++failures;
-    console.log(`FAIL ${name}\n     ${String(e.stack || e).split('\n').slice(0, 6).join('\n     ')}`);
-  }
-}
 // A worker that never comes would otherwise hang the test until ctest's timeout.
 function within(seconds, what, promise) {
   let timer;
@@ -241,8 +231,4 @@ await step('the manifest names the page, its colours and icons the site holds at
 
 await server.close();
 await browser.close();
-if (failures) {
-  console.log(`${failures} step(s) failed`);
-  process.exit(1);
-}
-console.log('the page plays offline after one visit and can be installed');
+finish('the page plays offline after one visit and can be installed');

@@ -6,7 +6,7 @@
 // screen, and turning the phone fits the windows again.
 // Run: node phone.mjs SITE_DIR
 import assert from 'node:assert/strict';
-import { launch, serve } from './lib.mjs';
+import { finish, launch, serve, step } from './lib.mjs';
 
 const site = process.argv[2];
 if (!site) {
@@ -26,16 +26,6 @@ const SCREENS = [
   { width: 1024, height: 700, deviceScaleFactor: 1 },
 ];
 
-let failures = 0;
-async function step(name, body) {
-  try {
-    await body();
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    ++failures;
-    console.log(`FAIL ${name}\n     ${String(e.stack || e).split('\n').slice(0, 6).join('\n     ')}`);
-  }
-}
 
 // Put into the page before its own scripts: the live region's texts (one per
 // spin) and any timer or animation frame the page's own code asks for.
@@ -285,5 +275,4 @@ for (const screen of SCREENS) {
 
 await browser.close();
 await server.close();
-console.log(failures ? `${failures} failed` : 'all passed');
-process.exit(failures ? 1 : 0);
+finish();
