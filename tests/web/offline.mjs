@@ -8,7 +8,7 @@
 //   node offline.mjs SITE_DIR      (CMAKE: the cmake that writes the worker)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -43,9 +43,10 @@ function buildOf(dir) {
   assert.ok(found, 'the worker names its cache after a build');
   return found[1];
 }
-function writeWorker(dir) {
+// FILES, as the build gives them: only those are the site's.
+function writeWorker(dir, files) {
   execFileSync(process.env.CMAKE || 'cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${source}/runtime/web/sw.js`,
-    '-P', `${source}/runtime/web/siteworker.cmake`]);
+    ...(files ? [`-DFILES=${files.join(';')}`] : []), '-P', `${source}/runtime/web/siteworker.cmake`]);
 }
 
 async function open(context, url, before) {
@@ -116,7 +117,12 @@ await step('a new build names a new cache, and the old one is gone once its work
   assert.equal(readFileSync(join(copy, 'sw.js'), 'utf8'), worker, 'the same files make the same worker');
   const mark = '<!-- the next build -->\n';
   appendFileSync(join(copy, 'index.html'), mark);
-  writeWorker(copy);
+  // A file an older build left behind is neither kept nor left in the site.
+  const files = siteFiles(copy);
+  writeFileSync(join(copy, 'zanfiro.js'), '// an older build\'s program\n');
+  writeWorker(copy, files);
+  assert.deepEqual(siteFiles(copy), files, 'the older build\'s file is gone');
+  assert.doesNotMatch(readFileSync(join(copy, 'sw.js'), 'utf8'), /'zanfiro\.js'/);
   const next = buildOf(copy);
   assert.notEqual(next, build);
   server = await serve(copy, Number(port));
