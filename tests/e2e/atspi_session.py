@@ -101,3 +101,13 @@ def poll(seconds, deadline, process, check, what):
         if time.monotonic() > end:
             raise Failure(f"no {what} within {seconds} s")
         time.sleep(0.05)
+
+
+def press(node):
+    """Presses an accessible object through its "press" action, as a screen reader does."""
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() == "press":
+            action.doAction(i)
+            return
+    raise Failure(f"{node.name!r} has no press action")

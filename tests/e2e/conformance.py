@@ -27,7 +27,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_session import WITH_XVFB, Failure, missing_tools, poll, run_in_session  # noqa: E402
+from atspi_session import WITH_XVFB, Failure, missing_tools, poll, press, run_in_session  # noqa: E402
 
 INNER_SECONDS = 60
 
@@ -237,15 +237,6 @@ def find_control(window, plan, name):
         if plan["controls"][plan["stacking"][k]]["name"] == name:
             return child
     raise Failure(f"no control {name} in {plan['name']}")
-
-
-def press(node):
-    action = node.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i).lower() == "press":
-            action.doAction(i)
-            return
-    raise Failure(f"{node.name!r} has no press action")
 
 
 def inner(program, plantable, tmp):

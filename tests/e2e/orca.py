@@ -23,7 +23,7 @@ import threading
 import time
 import tty
 
-from atspi_session import WITH_XVFB, Failure, missing_tools, poll, run_in_session
+from atspi_session import WITH_XVFB, Failure, missing_tools, poll, press, run_in_session
 
 MAIN_TITLE = "Zanfiro by Dunvaro (r)"
 ABOUT_TITLE = "Informazioni su Zanfiro           (c)"
@@ -200,15 +200,6 @@ def check_window(window, role, controls):
     if fillers:
         raise Failure(f"window {window.name!r} has filler children {fillers}")
     say(f"  ok: {role} {window.name!r} with {len(controls)} named controls, no fillers")
-
-
-def press(button):
-    action = button.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i).lower() == "press":
-            action.doAction(i)
-            return
-    raise Failure(f"{button.name!r} has no press action")
 
 
 def inner(program, tmp):
