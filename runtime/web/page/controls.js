@@ -203,8 +203,7 @@ var ZfControls = (function () {
 
   function setVisible(w, el, visible, c) {
     el.toggleAttribute('hidden', !visible);
-    if (visible && el.localName === 'canvas' && Number(el.dataset.scale) !== ZfFit.pixelRatio(el))
-      _zanfiro_draw(w, c);
+    if (visible && drawnAtOtherPixels(el)) _zanfiro_draw(w, c);
   }
 
   function canvasBegin(el, windows) {
@@ -240,12 +239,14 @@ var ZfControls = (function () {
     }
   }
 
+  // A picture whose pixels no longer match the screen's, as it is shown now.
+  const drawnAtOtherPixels = (el) => el.localName === 'canvas' && Number(el.dataset.scale) !== ZfFit.pixelRatio(el);
+
   // Draws a window's shown pictures again where their pixels no longer match
   // the screen's; the hidden ones are drawn when they are next shown.
   function redraw(win) {
     win.controls.forEach((el, c) => {
-      if (el && el.localName === 'canvas' && !el.hidden && Number(el.dataset.scale) !== ZfFit.pixelRatio(el))
-        _zanfiro_draw(win.id, c);
+      if (el && !el.hidden && drawnAtOtherPixels(el)) _zanfiro_draw(win.id, c);
     });
   }
 
