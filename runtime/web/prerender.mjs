@@ -118,8 +118,8 @@ const document = {
   getElementById: (id) => (id === 'desktop' ? desktop : null),
   querySelector: () => null,
   addEventListener() {},
-  // The text's inset waits for its face, which only the browser has: the page
-  // sets it when it takes the window over.
+  // A face the page does not ship is measured only in a browser: its text's
+  // inset is set when the page takes the window over.
   fonts: { check: () => false, load: () => new Promise(() => {}) },
 };
 // A screen that holds the window, as a desktop's does: the page fits it to a
@@ -150,7 +150,9 @@ const moduleText = [...readFileSync(programWasm)].map((b) =>
   ([0, 0x0a, 0x0d, 0x27, 0x3c, 0x5c].includes(b) ? '\\x' + b.toString(16).padStart(2, '0') : String.fromCharCode(b))).join('');
 const glue = readFileSync(programJs, 'utf8');
 if (/<\/script/i.test(glue)) throw new Error(`${programJs}: holds </script, which would end its element`);
-const program = `<script>var zanfiroModule = '${moduleText}';</script>\n<script id="zanfiro-program">${glue}</script>`;
+// One script, which starts the program as soon as it has made it: the browser
+// paints nothing between the module, the program's script and its start.
+const program = `<script id="zanfiro-program">var zanfiroModule = '${moduleText}';\n${glue}\nzanfiroStart();</script>`;
 
 let page = readFileSync(template, 'utf8');
 for (const mark of [MARK, PROGRAM_MARK])

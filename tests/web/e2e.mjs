@@ -242,6 +242,22 @@ await step('labels and buttons wear their designed faces, sizes, colours and ali
 });
 
 let wins = 0;
+await step('a text box keeps half an "x" of its face from its frame, the face\'s own "x" as the browser measures it', async () => {
+  const boxes = await page.evaluate(async () => {
+    await document.fonts.ready;
+    return [...document.querySelectorAll('#desktop .label')].filter((el) => el.style.paddingTop || el.style.paddingLeft)
+      .map((el) => {
+        const css = getComputedStyle(el);
+        const ctx = document.createElement('canvas').getContext('2d');
+        ctx.font = `${css.fontWeight} ${css.fontSize} ${css.fontFamily}`;
+        return { name: el.getAttribute('aria-label'), padding: el.style.paddingTop || el.style.paddingLeft,
+          measured: 1 + Math.floor(Math.round(ctx.measureText('x').width) / 2) + 'px' };
+      });
+  });
+  assert.deepEqual(boxes.map((b) => b.name).sort(), ['Prima cifra', 'Seconda cifra', 'Terza cifra']);
+  for (const b of boxes) assert.equal(b.padding, b.measured, b.name);
+});
+
 await step('Gira spins: a 7 anywhere wins the banknotes, "Hai Vinto!", one beep and the announcement', async () => {
   let losses = 0;
   for (let i = 0; i < 300 && (wins < 4 || losses < 4); ++i) {
@@ -684,6 +700,7 @@ function _zanfiro_draw() {}
 function callMain() {}
 ${pageScript}
 window.ZfPage = ZfPage;
+var zanfiroModule = '';
 function Zanfiro() { return new Promise(function () {}); }`;
   const own = await context.newPage();
   await servedWith(own, (html) => html.replace(PROGRAM, () => `<script>${stub}</script>`));
@@ -743,6 +760,7 @@ await step('the main window the page comes with is the one the page builds from 
   // window in index.html must come out the same, element by element.
   const pageScript = await readFile(PAGE_JS, 'utf8');
   const stub = `function _zanfiro_clicked() {}\nfunction _zanfiro_closed() {}\n${pageScript}\nwindow.ZfPage = ZfPage;
+var zanfiroModule = '';
 function Zanfiro() { return new Promise(function () {}); }`;
   const own = await context.newPage();
   await servedWith(own, (html) => html.replace(PROGRAM, () => `<script>${stub}</script>`));
@@ -751,13 +769,13 @@ function Zanfiro() { return new Promise(function () {}); }`;
   const table = JSON.parse(process.env.PLANTABLE_JSON || execFileSync(process.env.NODE || process.execPath,
     ['--no-experimental-fetch', PLANTABLE, ...families], { encoding: 'utf8' }));
   const [served, built] = await own.evaluate((plan) => {
-    // Attributes and style properties as the browser reads them; the text's
-    // inset (padding) waits for its face, set when the page takes it over.
+    // Attributes and style properties as the browser reads them, the text's
+    // inset (padding) with them.
     const read = (node) => (node.nodeType !== 1 ? node.nodeValue : {
       tag: node.localName,
       attrs: [...node.attributes].filter((a) => a.name !== 'style' && a.name !== 'data-form')
         .map((a) => `${a.name}=${a.value}`).sort(),
-      style: [...node.style].filter((p) => !p.startsWith('padding')).map((p) => `${p}: ${node.style.getPropertyValue(p)}`).sort(),
+      style: [...node.style].map((p) => `${p}: ${node.style.getPropertyValue(p)}`).sort(),
       children: [...node.childNodes].map(read) });
     const prebuilt = document.querySelector('#desktop > section.window[data-form]');
     const served = prebuilt && read(prebuilt);
@@ -769,6 +787,46 @@ function Zanfiro() { return new Promise(function () {}); }`;
   await own.close();
   assert.ok(served, 'no window in index.html');
   assert.deepEqual(served, built);
+});
+
+await step('the program has its window as soon as its script has run, before the page is first laid out', async () => {
+  const own = await context.newPage();
+  // Read by the next script in the page, before the parser goes on.
+  const next = `<script>window.__atNext = { served: !!document.querySelector('[data-form]'),
+    windows: document.querySelectorAll('#desktop > section.window').length,
+    focus: document.activeElement && document.activeElement.textContent };</script>`;
+  await servedWith(own, (html) => html.replace(PROGRAM, (program) => program + next));
+  await own.goto(server.url, { waitUntil: 'load' });
+  assert.deepEqual(await own.evaluate(() => window.__atNext), { served: false, windows: 1, focus: 'Gira' });
+  await own.close();
+});
+
+await step('a browser that compiles only asynchronously, or has no base64 of its own, plays all the same', async () => {
+  for (const without of ['sync', 'base64']) {
+    const own = await context.newPage();
+    await own.setBypassServiceWorker(true);
+    const problems = [];
+    own.on('pageerror', (e) => problems.push(e.message));
+    own.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warning') problems.push(m.text()); });
+    await own.evaluateOnNewDocument((what) => {
+      if (what === 'sync') {
+        // As a browser that keeps a module this size off its main thread.
+        WebAssembly.Module = function () { throw new RangeError('WebAssembly.Module(): buffer size is larger than the limit'); };
+        WebAssembly.Instance = function () { throw new RangeError('WebAssembly.Instance(): out of memory'); };
+      } else {
+        delete Uint8Array.fromBase64;
+      }
+    }, without);
+    await own.goto(server.url, { waitUntil: 'load' });
+    await own.waitForSelector('#desktop > section.window:not([data-form])');
+    await own.click('aria/Gira[role="button"]');
+    const digits = await own.evaluate(() => ['Prima', 'Seconda', 'Terza']
+      .map((n) => document.querySelector(`[aria-label="${n} cifra"]`).textContent).join(''));
+    assert.match(digits, /^[0-9]{3}$/, without);
+    assert.equal(await own.$eval('#status', (el) => el.textContent), '', without);
+    assert.deepEqual(problems.filter((p) => !/sw\.js|service ?worker/i.test(p)), [], without);
+    await own.close();
+  }
 });
 
 await step('clicks on "Gira" before the program is in are kept: one spin each, once it is', async () => {

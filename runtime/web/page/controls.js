@@ -23,19 +23,29 @@ var ZfControls = (function () {
 
   // The plan's inset: on its sides the text keeps half the width of an "x"
   // of its font away from the frame (as the Linux build's QLabel does).
+  // A face the page ships has its "x" in fontmetrics.js; any other is measured
+  // once it is in.
   function textInset(el, c) {
-    const spec = (c.font.bold ? '700 ' : '400 ') + c.font.pixelSize + 'px ' + fontCss(c.font);
-    const apply = () => {
-      const ctx = document.createElement('canvas').getContext('2d');
-      ctx.font = spec;
+    const apply = (xWidth) => {
       // The sunken frame's border is 1 px and its inner pixel is padding.
-      const indent = 1 + Math.floor(Math.round(ctx.measureText('x').width) / 2) + 'px';
+      const indent = 1 + Math.floor(Math.round(xWidth) / 2) + 'px';
       if (c.inset.top) el.style.paddingTop = indent;
       if (c.inset.left) el.style.paddingLeft = indent;
       if (c.inset.right) el.style.paddingRight = indent;
     };
-    if (!document.fonts || document.fonts.check(spec)) apply();
-    else document.fonts.load(spec).then(apply, apply);
+    const m = ZfFontMetrics[c.font.family + ' ' + (c.font.bold ? 700 : 400)];
+    if (m) {
+      apply(m[2] * c.font.pixelSize);
+      return;
+    }
+    const spec = (c.font.bold ? '700 ' : '400 ') + c.font.pixelSize + 'px ' + fontCss(c.font);
+    const measure = () => {
+      const ctx = document.createElement('canvas').getContext('2d');
+      ctx.font = spec;
+      apply(ctx.measureText('x').width);
+    };
+    if (!document.fonts || document.fonts.check(spec)) measure();
+    else document.fonts.load(spec).then(measure, measure);
   }
 
   // Lines as the Linux build spaces them: FreeType rounds the font's ascent
