@@ -21,6 +21,10 @@ var ZfControls = (function () {
     el.style.fontWeight = font.bold ? '700' : '400';
   }
 
+  // A shipped face's metrics in ems (fontmetrics.js): [ascent, descent, width
+  // of an "x"], or undefined for a face the page does not ship.
+  const metricsOf = (font) => ZfFontMetrics[font.family + ' ' + (font.bold ? 700 : 400)];
+
   // The plan's inset: on its sides the text keeps half the width of an "x"
   // of its font away from the frame (as the Linux build's QLabel does).
   // A face the page ships has its "x" in fontmetrics.js; any other is measured
@@ -33,7 +37,7 @@ var ZfControls = (function () {
       if (c.inset.left) el.style.paddingLeft = indent;
       if (c.inset.right) el.style.paddingRight = indent;
     };
-    const m = ZfFontMetrics[c.font.family + ' ' + (c.font.bold ? 700 : 400)];
+    const m = metricsOf(c.font);
     if (m) {
       apply(m[2] * c.font.pixelSize);
       return;
@@ -52,7 +56,7 @@ var ZfControls = (function () {
   // and descent up to whole pixels each (the build reads them from the faces
   // the page ships, fontmetrics.js).
   function lineSpacing(el, font) {
-    const m = ZfFontMetrics[font.family + ' ' + (font.bold ? 700 : 400)];
+    const m = metricsOf(font);
     if (m) el.style.lineHeight = Math.ceil(m[0] * font.pixelSize) + Math.ceil(m[1] * font.pixelSize) + 'px';
   }
 
