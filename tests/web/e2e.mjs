@@ -789,16 +789,39 @@ function Zanfiro() { return new Promise(function () {}); }`;
   assert.deepEqual(served, built);
 });
 
-await step('the program has its window as soon as its script has run, before the page is first laid out', async () => {
-  const own = await context.newPage();
-  // Read by the next script in the page, before the parser goes on.
-  const next = `<script>window.__atNext = { served: !!document.querySelector('[data-form]'),
-    windows: document.querySelectorAll('#desktop > section.window').length,
-    focus: document.activeElement && document.activeElement.textContent };</script>`;
-  await servedWith(own, (html) => html.replace(PROGRAM, (program) => program + next));
-  await own.goto(server.url, { waitUntil: 'load' });
-  assert.deepEqual(await own.evaluate(() => window.__atNext), { served: false, windows: 1, focus: 'Gira' });
-  await own.close();
+await step('the program has its window as soon as its script has run, and its first frame has it fitted and focused', async () => {
+  // Read by a script put after the program's, before the parser goes on; and
+  // once the first frame after it is drawn (a message posted from its
+  // callback arrives after its paint). On a phone's screen, which the window
+  // is scaled to fit.
+  const load = async (before = '') => {
+    const own = await context.newPage();
+    await own.setViewport({ width: 360, height: 640 });
+    const next = `<script>${before}
+      window.__atNext = { served: !!document.querySelector('[data-form]'),
+        windows: document.querySelectorAll('#desktop > section.window').length };
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+          window.__atFrame = { focus: document.activeElement && document.activeElement.textContent,
+            transform: document.querySelector('#desktop > section.window').style.transform };
+        };
+        channel.port2.postMessage(0);
+      });</script>`;
+    await servedWith(own, (html) => html.replace(PROGRAM, (program) => program + next));
+    await own.goto(server.url, { waitUntil: 'load' });
+    const atNext = await own.evaluate(() => window.__atNext);
+    await own.waitForFunction(() => window.__atFrame);
+    const atFrame = await own.evaluate(() => window.__atFrame);
+    await own.close();
+    return { ...atNext, ...atFrame };
+  };
+  const shown = await load();
+  assert.deepEqual({ ...shown, transform: undefined }, { served: false, windows: 1, focus: 'Gira', transform: undefined });
+  assert.match(shown.transform, /^scale\(0\.\d+\)$/);
+  // A player who has put the focus elsewhere by then keeps it there.
+  const moved = await load("[...document.querySelectorAll('button')].find((b) => b.textContent === 'Chiudi').focus();");
+  assert.equal(moved.focus, 'Chiudi');
 });
 
 await step('a browser that compiles only asynchronously, or has no base64 of its own, plays all the same', async () => {

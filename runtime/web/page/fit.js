@@ -37,10 +37,51 @@ var ZfFit = (function () {
     win.el.style.transformOrigin = scale < 1 ? '0 0' : '';
   }
 
+  // Until the page has been laid out once, the screen is not read: reading it
+  // would lay out, at the start, a page the program is still building. The
+  // windows are put where they want to be, and fitted in the first frame,
+  // after its layout and before its paint, so that no frame shows them unfitted.
+  let laidOut = false;
+  const waiting = [];  // what waits for that first layout
+
+  function afterLayout(then) {
+    if (laidOut) then();
+    else waiting.push(then);
+  }
+
+  function fitAll() {
+    const room = area();
+    for (const win of ZfWindows.shown()) {
+      fit(win, room);
+      ZfControls.redraw(win);
+    }
+  }
+
+  function watchLayout() {
+    if (typeof ResizeObserver !== 'function') {
+      laidOut = true;
+      return;
+    }
+    // The page's box follows the screen; the notices' bar changes the room left.
+    const watcher = new ResizeObserver(() => {
+      laidOut = true;
+      fitAll();
+      waiting.splice(0).forEach((then) => then());
+    });
+    watcher.observe(document.documentElement);
+    const footer = document.querySelector('footer');
+    if (footer) watcher.observe(footer);
+  }
+
   // Puts a window at a place on the page, or as near to it as the screen allows.
   function place(win, spot) {
     win.want = { left: spot.left, top: spot.top };
-    fit(win, area());
+    if (laidOut) {
+      fit(win, area());
+    } else {
+      win.el.style.left = spot.left + 'px';
+      win.el.style.top = spot.top + 'px';
+    }
   }
 
   // Device pixels per CSS pixel of a control's drawing: the screen's, times
@@ -48,17 +89,12 @@ var ZfFit = (function () {
   function pixelRatio(el) {
     const w = el.closest('.window');
     const win = [...ZfWindows.all.values()].find((o) => o.el === w);
-    return (devicePixelRatio || 1) * (win ? scaleIn(win, area()) : 1);
+    return (devicePixelRatio || 1) * (win && laidOut ? scaleIn(win, area()) : 1);
   }
 
   // Turned or resized (the visual viewport's event covers both, and a pinch zoom).
-  (window.visualViewport || window).addEventListener('resize', () => {
-    const room = area();
-    for (const win of ZfWindows.shown()) {
-      fit(win, room);
-      ZfControls.redraw(win);
-    }
-  });
+  (window.visualViewport || window).addEventListener('resize', fitAll);
+  watchLayout();
 
-  return { place: place, pixelRatio: pixelRatio };
+  return { place: place, pixelRatio: pixelRatio, afterLayout: afterLayout, laidOut: () => laidOut };
 })();

@@ -137,16 +137,35 @@ var ZfWindows = (function () {
 
   const canFocus = (win, el) => !!el && focusable(win).includes(el);
 
+  // Focusing lays the page out. Before its first layout, while the program is
+  // still starting, the last control given the focus takes it in the first
+  // frame instead, before it is painted, unless the player has put it elsewhere.
+  let focusLater = null;
+  function focus(el) {
+    if (ZfFit.laidOut()) {
+      focusLater = null;
+      el.focus();
+      return;
+    }
+    if (!focusLater) {
+      ZfFit.afterLayout(() => {
+        const now = document.activeElement;
+        if (focusLater && focusLater.isConnected && (!now || now === document.body)) focusLater.focus();
+        focusLater = null;
+      });
+    }
+    focusLater = el;
+  }
+
   function focusFirst(win) {
     const first = win.plan.firstFocus === null ? null : win.controls[win.plan.firstFocus];
     const target = canFocus(win, first) ? first : focusable(win)[0];
-    if (target) target.focus();
-    else win.el.focus();
+    focus(target || win.el);
   }
 
   // Activated again: the focus goes back where it was when the window was left.
   function focusIn(win) {
-    if (canFocus(win, win.lastFocus)) win.lastFocus.focus();
+    if (canFocus(win, win.lastFocus)) focus(win.lastFocus);
     else focusFirst(win);
   }
 
