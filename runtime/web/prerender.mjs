@@ -144,15 +144,23 @@ const waits = `<style>@media (max-width: ${width - 1}px), (max-height: ${height 
   `  #desktop > section.window[data-form] { visibility: hidden; }\n}</style>\n`;
 
 // The module as a string of one character a byte, which gzip keeps nearly as
-// small as the bytes (base64 would add a third): only what ends the string,
-// the script or the line is escaped, and NUL, which HTML does not keep.
-const moduleText = [...readFileSync(programWasm)].map((b) =>
-  ([0, 0x0a, 0x0d, 0x27, 0x3c, 0x5c].includes(b) ? '\\x' + b.toString(16).padStart(2, '0') : String.fromCharCode(b))).join('');
+// small as the bytes (base64 would add a third): escaped, in the shortest
+// form, only what ends the string or the line, NUL, which HTML does not keep,
+// and a "<" that could start "</script" or "<!--". A module is one byte in
+// six NUL: a page read a fifth shorter than with \xNN for all.
+const SHORT = { 0x0a: '\\n', 0x0d: '\\r', 0x27: "\\'", 0x5c: '\\\\' };
+const isDigit = (b) => b >= 0x30 && b <= 0x39;
+const moduleBytes = readFileSync(programWasm);
+const moduleText = [...moduleBytes].map((b, i) => {
+  const next = moduleBytes[i + 1];
+  if (b === 0) return isDigit(next) ? '\\x00' : '\\0';  // \0 then a digit would be an octal escape
+  if (b === 0x3c && (next === 0x2f || next === 0x21)) return '\\x3c';
+  return SHORT[b] || String.fromCharCode(b);
+}).join('');
 const glue = readFileSync(programJs, 'utf8');
 if (/<\/script/i.test(glue)) throw new Error(`${programJs}: holds </script, which would end its element`);
-// One script, which starts the program as soon as it has made it: the browser
-// paints nothing between the module, the program's script and its start.
-const program = `<script id="zanfiro-program">var zanfiroModule = '${moduleText}';\n${glue}\nzanfiroStart();</script>`;
+// The module and the program's factory; the page's next script starts it.
+const program = `<script id="zanfiro-program">var zanfiroModule = '${moduleText}';\n${glue}</script>`;
 
 let page = readFileSync(template, 'utf8');
 for (const mark of [MARK, PROGRAM_MARK])

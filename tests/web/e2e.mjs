@@ -100,6 +100,7 @@ const key = async (k, mods = []) => {
 // The page as served, with the program's script (in it, as the build puts
 // it) swapped for another; other requests go to handle.
 const PROGRAM = /<script id="zanfiro-program">[\s\S]*?<\/script>/;
+const START = '<script>zanfiroStart();</script>';
 async function servedWith(own, swap, handle = (r) => r.continue()) {
   const original = await (await fetch(server.url)).text();
   assert.match(original, PROGRAM, 'the program\'s script is in the page');
@@ -789,8 +790,8 @@ function Zanfiro() { return new Promise(function () {}); }`;
   assert.deepEqual(served, built);
 });
 
-await step('the program has its window as soon as its script has run, and its first frame has it fitted and focused', async () => {
-  // Read by a script put after the program's, before the parser goes on; and
+await step('the program has its window as soon as it is started, and its first frame has it fitted and focused', async () => {
+  // Read by a script put after the one that starts the program, before the parser goes on; and
   // once the first frame after it is drawn (a message posted from its
   // callback arrives after its paint). On a phone's screen, which the window
   // is scaled to fit.
@@ -808,7 +809,7 @@ await step('the program has its window as soon as its script has run, and its fi
         };
         channel.port2.postMessage(0);
       });</script>`;
-    await servedWith(own, (html) => html.replace(PROGRAM, (program) => program + next));
+    await servedWith(own, (html) => html.replace(START, (start) => start + next));
     await own.goto(server.url, { waitUntil: 'load' });
     const atNext = await own.evaluate(() => window.__atNext);
     await own.waitForFunction(() => window.__atFrame);
