@@ -19,9 +19,13 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch, serve } from '../tests/web/lib.mjs';
 
-// What the yardstick's "Gira" does: the digits and nothing else.
-const fillDigits = "for (const n of ['Prima', 'Seconda', 'Terza']) " +
-  "document.querySelector('[aria-label=\"' + n + ' cifra\"]').textContent = Math.floor(Math.random() * 10)";
+// What the yardstick's "Gira" does: the digits and nothing else. A click that
+// comes while the page is still read, before the boxes are in, is kept until
+// they are, as the game keeps one until its program has its window.
+const fillDigits = "const boxes = () => ['Prima', 'Seconda', 'Terza']" +
+  ".map((n) => document.querySelector('[aria-label=\"' + n + ' cifra\"]')); " +
+  "const fill = () => boxes().forEach((b) => { b.textContent = Math.floor(Math.random() * 10); }); " +
+  "if (boxes().every(Boolean)) fill(); else document.addEventListener('DOMContentLoaded', fill, { once: true })";
 
 // Run in the game's page once its main window is up: the page as static HTML,
 // or null when "Gira" is in no window (a page that is not the game's).
