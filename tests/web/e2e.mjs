@@ -791,14 +791,14 @@ function Zanfiro() { return new Promise(function () {}); }`;
 });
 
 await step('the program has its window as soon as it is started, and its first frame has it fitted and focused', async () => {
-  // Read by a script put after the one that starts the program, before the parser goes on; and
-  // once the first frame after it is drawn (a message posted from its
-  // callback arrives after its paint). On a phone's screen, which the window
-  // is scaled to fit.
+  // Read in the script that starts the program, right after the start, in
+  // the same task (no frame can come between); and once the first frame after
+  // it is drawn (a message posted from its callback arrives after its paint).
+  // On a phone's screen, which the window is scaled to fit.
   const load = async (before = '') => {
     const own = await context.newPage();
     await own.setViewport({ width: 360, height: 640 });
-    const next = `<script>${before}
+    const next = `${before}
       window.__atNext = { served: !!document.querySelector('[data-form]'),
         windows: document.querySelectorAll('#desktop > section.window').length };
       requestAnimationFrame(() => {
@@ -808,8 +808,8 @@ await step('the program has its window as soon as it is started, and its first f
             transform: document.querySelector('#desktop > section.window').style.transform };
         };
         channel.port2.postMessage(0);
-      });</script>`;
-    await servedWith(own, (html) => html.replace(START, (start) => start + next));
+      });`;
+    await servedWith(own, (html) => html.replace(START, () => `<script>zanfiroStart();\n${next}</script>`));
     await own.goto(server.url, { waitUntil: 'load' });
     const atNext = await own.evaluate(() => window.__atNext);
     await own.waitForFunction(() => window.__atFrame);

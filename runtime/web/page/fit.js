@@ -50,9 +50,9 @@ var ZfFit = (function () {
   }
 
   function fitAll() {
-    const room = area();
+    const free = area();
     for (const win of ZfWindows.shown()) {
-      fit(win, room);
+      fit(win, free);
       ZfControls.redraw(win);
     }
   }
@@ -73,15 +73,13 @@ var ZfFit = (function () {
     if (footer) watcher.observe(footer);
   }
 
+  // The room to fit a window in now: none to speak of before the first layout.
+  const room = () => (laidOut ? area() : { width: Infinity, height: Infinity });
+
   // Puts a window at a place on the page, or as near to it as the screen allows.
   function place(win, spot) {
     win.want = { left: spot.left, top: spot.top };
-    if (laidOut) {
-      fit(win, area());
-    } else {
-      win.el.style.left = spot.left + 'px';
-      win.el.style.top = spot.top + 'px';
-    }
+    fit(win, room());
   }
 
   // Device pixels per CSS pixel of a control's drawing: the screen's, times
@@ -89,7 +87,7 @@ var ZfFit = (function () {
   function pixelRatio(el) {
     const w = el.closest('.window');
     const win = [...ZfWindows.all.values()].find((o) => o.el === w);
-    return (devicePixelRatio || 1) * (win && laidOut ? scaleIn(win, area()) : 1);
+    return (devicePixelRatio || 1) * (win ? scaleIn(win, room()) : 1);
   }
 
   // Turned or resized (the visual viewport's event covers both, and a pinch zoom).
